@@ -1,0 +1,54 @@
+# Tesselin: two set-up commands (`make demo`, `make test`), each enough on a
+# fresh Debian machine. BUILD may name another build folder (parallel work).
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+NATIVE  := $(BUILD)/native
+RELEASE := $(BUILD)/release
+WINDOWS := $(BUILD)/windows
+PACKAGES := $(shell sed -e 's/\#.*//' tools/debian-packages.txt)
+
+.PHONY: all setup native release windows test test-native test-windows demo bench clean
+
+all: native windows
+
+setup:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  export DEBIAN_FRONTEND=noninteractive; \
+	  apt-get update -qq && apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+native: setup
+	cmake --preset native -B $(NATIVE) >/dev/null
+	cmake --build $(NATIVE) -j $(JOBS)
+
+release: setup
+	cmake --preset release -B $(RELEASE) >/dev/null
+	cmake --build $(RELEASE) -j $(JOBS)
+
+windows: setup
+	cmake --preset windows -B $(WINDOWS) >/dev/null
+	cmake --build $(WINDOWS) -j $(JOBS)
+
+test-native: native
+	ctest --test-dir $(NATIVE) -j $(JOBS) --output-on-failure
+
+# Windows tests run under Wine, in the build tree's own prefix, with a virtual
+# display for the windows they draw.
+test-windows: windows
+	cmake/wine-prefix.sh $(abspath $(WINDOWS))
+	WINEPREFIX=$(abspath $(WINDOWS))/wineprefix xvfb-run -a -s "-screen 0 1920x1080x24" \
+	  ctest --test-dir $(WINDOWS) -j $(JOBS) --output-on-failure; \
+	  rc=$$?; WINEPREFIX=$(abspath $(WINDOWS))/wineprefix /usr/lib/wine/wineserver -k 2>/dev/null; exit $$rc
+
+test: test-native test-windows
+
+demo: release
+	tools/demo.sh $(RELEASE)
+
+bench: release
+	tools/bench.sh $(RELEASE)
+
+clean:
+	rm -rf $(BUILD)
