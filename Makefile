@@ -27,8 +27,8 @@ release: setup
 	cmake --preset release -B $(RELEASE) >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
 
-windows: setup
-	cmake --preset windows -B $(WINDOWS) >/dev/null
+windows: native
+	cmake --preset windows -B $(WINDOWS) -DTESSELIN_HOST_BIN=$(abspath $(NATIVE))/bin >/dev/null
 	cmake --build $(WINDOWS) -j $(JOBS)
 
 test-native: native

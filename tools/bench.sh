@@ -3,7 +3,7 @@
 set -euo pipefail
 build=${1:-build/release}
 found=0
-for b in $(find "$build" -type f -name '*_bench' -perm -u+x | sort); do
+for b in $(find "$build/bin" -type f -name '*_bench' -perm -u+x | sort); do
   found=1
   echo "== $(basename "$b")"
   "$b" --benchmark_min_time=0.2

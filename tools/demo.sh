@@ -2,8 +2,8 @@
 # The main job: the engine correcting sample text with the built dictionaries.
 set -euo pipefail
 build=${1:-build/release}
-if [ -x "$build/tools/tesselin" ] && [ -d "$build/tools/dictionaries" ]; then
-  tool=$build/tools/tesselin
+if [ -x "$build/bin/tesselin" ] && [ -d "$build/bin/dictionaries" ]; then
+  tool=$build/bin/tesselin
   for lang in en_US de_DE; do
     sample=tools/samples/demo_$lang.txt
     [ -f "$sample" ] || continue

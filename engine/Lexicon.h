@@ -1,0 +1,58 @@
+// A sorted, counted word table with preferred casings and the search indexes
+// of the typo search. Built once from a word-list text ("word count" lines).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tesselin {
+
+struct LexiconEntry {
+  uint32_t keyOffset = 0;
+  uint32_t keyLength = 0;
+  uint32_t count = 0;
+  uint32_t displayOffset = kNoDisplay;
+  uint32_t letterMask = 0;
+
+  static constexpr uint32_t kNoDisplay = 0xFFFFFFFFu;
+};
+
+class Lexicon {
+ public:
+  // Replaces the whole content from a word-list text.
+  void Build(std::u16string_view text);
+
+  bool Contains(std::u16string_view word) const;
+  uint32_t Count(std::u16string_view word) const;
+  bool ExactCase(std::u16string_view word) const;
+  std::u16string DisplayForm(std::u16string_view lowerWord) const;
+  std::vector<std::pair<std::u16string, uint32_t>> CompletionsByPrefix(std::u16string_view prefix,
+                                                                       size_t n) const;
+
+  // Index lists for the typo search, in order of each word's first line.
+  const std::vector<uint32_t>& EntriesByFirstLetter(char16_t ch, size_t length) const;
+  const std::vector<uint32_t>& EntriesByFirstTwo(char16_t ch1, char16_t ch2, size_t length) const;
+
+  std::u16string_view KeyOf(uint32_t entryNumber) const;
+  uint32_t CountOf(uint32_t entryNumber) const;
+  uint32_t LetterMaskOf(uint32_t entryNumber) const;
+
+  size_t Size() const { return entries_.size(); }
+  bool Empty() const { return entries_.empty(); }
+  uint64_t TotalCount() const { return totalCount_; }
+
+ private:
+  std::u16string keyText_;
+  std::u16string displayText_;
+  std::vector<LexiconEntry> entries_;
+  uint64_t totalCount_ = 0;
+  std::unordered_map<uint32_t, std::vector<uint32_t>> firstLetterIndex_;
+  std::unordered_map<uint64_t, std::vector<uint32_t>> twoLetterIndex_;
+  std::unordered_map<uint32_t, std::vector<std::u16string>> casingVariants_;
+};
+
+}  // namespace tesselin

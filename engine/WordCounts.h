@@ -1,0 +1,34 @@
+// Compact word frequencies: sorted 32-bit word hashes with one byte each,
+// value v standing for the count 2^(v/8). Shared per file path in a process.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tesselin {
+
+// 32-bit FNV-1a over whole UTF-16 code units.
+uint32_t CountsHash(std::u16string_view word);
+
+class WordCounts {
+ public:
+  // 2^(value/8) for the word's hash, or 0 when absent.
+  float Lookup(std::u16string_view word) const;
+  // Replaces the table only when the whole file was read; false otherwise.
+  bool Load(std::u16string_view path);
+  bool Empty() const { return hashes_.empty(); }
+  size_t Size() const { return hashes_.size(); }
+
+ private:
+  std::vector<uint32_t> hashes_;
+  std::vector<uint8_t> values_;
+};
+
+// The process-wide table for a path, loaded on first use; the cache holds weak
+// references only, so a table lives as long as some engine holds it.
+std::shared_ptr<const WordCounts> SharedWordCounts(std::u16string_view path);
+
+}  // namespace tesselin
