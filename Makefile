@@ -47,8 +47,8 @@ test: test-native test-windows
 demo: release
 	tools/demo.sh $(RELEASE)
 
-bench: release
-	tools/bench.sh $(RELEASE)
+bench: release windows
+	tools/bench.sh $(RELEASE) $(WINDOWS)
 
 clean:
 	rm -rf $(BUILD)
