@@ -1,0 +1,78 @@
+// The typo search: the most likely lexicon word for a word that is not in it,
+// by a keyboard-aware weighted edit distance.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/KeyboardNeighbours.h"
+
+namespace tesselin {
+
+class Lexicon;
+
+struct Candidate {
+  // The lexicon's preferred casing of the found key.
+  std::u16string word;
+  // 1 - distance / max(typed length, candidate length).
+  float similarity = 0.0f;
+  // Edit operations on the cheapest path.
+  int32_t edits = 0;
+  // False: nothing found.
+  bool present = false;
+};
+
+// Longest word the search compares; longer words find nothing.
+inline constexpr size_t kMaxSearchLength = 31;
+
+// Cost tables of one search, built from the lower-cased typed word.
+struct SearchTables {
+  std::u16string_view word;  // lower-cased typed word, at most kMaxSearchLength long
+  // 0.35 where word[i] and letter x are neighbouring keys, else 1.0.
+  std::array<std::array<float, 32>, kMaxSearchLength> substitution{};
+  // 0.5 where word[0] and letter x are neighbouring keys, else 1.0.
+  std::array<float, 32> firstLetter{};
+  // Deleting word[i] is cheap: a doubled letter, or "e" after "i".
+  std::array<bool, kMaxSearchLength> cheapDeletion{};
+};
+
+struct EditDistance {
+  float distance = 0.0f;
+  int32_t edits = 0;
+};
+
+// Weighted edit distance of the typed word (in the tables) to a candidate key,
+// banded by the cutoff and stopped early once two rows exceed it. Works on
+// fixed-size storage: no allocation.
+EditDistance KeyboardEditDistance(const SearchTables& tables, std::u16string_view key,
+                                  float cutoff);
+
+class TypoModel {
+ public:
+  // The model searches `lexicon`, which it does not own and which must outlive it.
+  explicit TypoModel(const Lexicon* lexicon);
+
+  // Takes a copy of the keyboard and recomputes the letter-neighbour masks.
+  void SetKeyboard(const KeyboardNeighbours& keyboard);
+
+  // The best lexicon word for `word`, or not present.
+  Candidate BestCorrection(std::u16string_view word) const;
+
+  // The per-search tables for a lower-cased word of at most kMaxSearchLength.
+  SearchTables BuildTables(std::u16string_view low) const;
+
+ private:
+  struct Best;
+  void Score(uint32_t entry, float cap, const SearchTables& tables, uint32_t typedMask,
+             Best& best) const;
+  void Probe(char16_t first, char16_t second, float cap, const SearchTables& tables,
+             uint32_t typedMask, Best& best) const;
+
+  const Lexicon* lexicon_;
+  KeyboardNeighbours keyboard_;
+  std::array<uint32_t, 32> letterNeighbourMasks_{};
+};
+
+}  // namespace tesselin
