@@ -65,8 +65,12 @@ class TypoModel {
 
  private:
   struct Best;
-  void Score(uint32_t entry, float cap, const SearchTables& tables, uint32_t typedMask,
-             Best& best) const;
+  // Scores one candidate key against the typed word and keeps it when it beats `best`.
+  void Score(std::u16string_view key, uint32_t count, uint32_t keyMask, float cap,
+             const SearchTables& tables, uint32_t typedMask, Best& best) const;
+  void ScoreEntry(uint32_t entry, float cap, const SearchTables& tables, uint32_t typedMask,
+                  Best& best) const;
+  // Scores the entries whose first two letters are `first`, `second`.
   void Probe(char16_t first, char16_t second, float cap, const SearchTables& tables,
              uint32_t typedMask, Best& best) const;
 

@@ -1,0 +1,156 @@
+#include "engine/CasingRules.h"
+
+#include <algorithm>
+
+#include "engine/CharCase.h"
+#include "engine/CharClass.h"
+#include "engine/CorrectionEngine.h"
+
+namespace tesselin {
+
+const std::array<std::u16string_view, 28> SentenceAbbreviations = {
+    u"z.b", u"d.h", u"u.a",  u"o.a",  u"z.t",  u"u.u",  u"usw", u"bzw", u"ca",  u"vgl",
+    u"evtl", u"ggf", u"inkl", u"bspw", u"bzgl", u"zzgl", u"etc", u"nr",  u"dr",  u"prof",
+    u"str", u"e.g", u"i.e",  u"vs",   u"mr",   u"mrs",  u"st",  u"approx"};
+
+namespace {
+
+bool IsBlank(char16_t ch) { return ch == u'\t' || ch == u' ' || ch == u'\u00A0'; }
+
+bool EndsWith(std::u16string_view text, std::u16string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// The token before a full stop at `dot` decides whether the stop ends a sentence.
+bool FullStopEndsSentence(std::u16string_view context, size_t dot) {
+  if (dot > 0 && context[dot - 1] == u'.') return false;  // an ellipsis
+  size_t tokenStart = dot;
+  while (tokenStart > 0 && (IsAlphanumeric(context[tokenStart - 1]) || context[tokenStart - 1] == u'.')) {
+    --tokenStart;
+  }
+  const std::u16string_view token = context.substr(tokenStart, dot - tokenStart);
+  if (token.empty()) return true;
+  if (std::all_of(token.begin(), token.end(), IsDigit)) return false;  // an ordinal
+  if (token.size() == 1 && IsAlphabetic(token[0])) return false;      // an initial
+  const std::u16string lower = ToLower(token);
+  return std::find(SentenceAbbreviations.begin(), SentenceAbbreviations.end(), lower) ==
+         SentenceAbbreviations.end();
+}
+
+}  // namespace
+
+bool IsQuoteOrBracket(char16_t ch) {
+  switch (ch) {
+    case u'"': case u'\'': case u'\u201C': case u'\u201D': case u'\u201E': case u'\u201A':
+    case u'\u2018': case u'\u2019': case u'\u00AB': case u'\u00BB': case u'\u2039': case u'\u203A':
+    case u'(': case u')': case u'[': case u']': case u'{': case u'}':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool HasInnerCapital(std::u16string_view s) {
+  for (size_t i = 1; i < s.size(); ++i) {
+    if (IsUpperCase(s[i]) && IsLowerCase(s[i - 1])) return true;
+  }
+  return false;
+}
+
+std::u16string MatchFirstCase(std::u16string_view typed, std::u16string_view replacement) {
+  if (!typed.empty() && !replacement.empty() && IsUpperCase(typed[0]) && IsLowerCase(replacement[0])) {
+    return Capitalize(replacement);
+  }
+  return std::u16string(replacement);
+}
+
+bool IsSentenceStart(std::u16string_view context, size_t start, bool contextReachesDocumentStart) {
+  size_t pos = std::min(start, context.size());
+  while (pos > 0 && IsQuoteOrBracket(context[pos - 1])) --pos;
+  if (pos == 0) return contextReachesDocumentStart;
+  bool passedBlank = false;
+  while (pos > 0 && IsBlank(context[pos - 1])) {
+    --pos;
+    passedBlank = true;
+  }
+  if (pos == 0) return contextReachesDocumentStart;
+  if (context[pos - 1] == u'\n' || context[pos - 1] == u'\r') return true;
+  if (!passedBlank) return false;
+  while (pos > 0 && IsQuoteOrBracket(context[pos - 1])) --pos;
+  if (pos == 0) return false;
+  switch (context[pos - 1]) {
+    case u'!':
+    case u'?':
+      return true;
+    case u'.':
+      return FullStopEndsSentence(context, pos - 1);
+    default:
+      return false;
+  }
+}
+
+bool CorrectionEngine::IsName(std::u16string_view word) const {
+  if (namesLexicon_.Contains(word)) return true;
+  if (partner_ == nullptr) return false;
+  const std::u16string capitalized = Capitalize(word);
+  return mainLexicon_.ExactCase(capitalized) && !mainLexicon_.ExactCase(word) &&
+         partner_->ExactCase(capitalized) && !partner_->ExactCase(word);
+}
+
+std::u16string CorrectionEngine::NameCase(std::u16string_view typed) const {
+  const std::u16string low = ToLower(typed);
+  if (!namesLexicon_.Contains(low)) return {};
+  std::u16string capitalized = Capitalize(low);
+  if (capitalized == typed) return {};
+  return capitalized;
+}
+
+bool CorrectionEngine::IsSStem(std::u16string_view word) const {
+  if (sStems_.Empty() || word.size() <= 1) return false;
+  if (sStems_.Contains(word)) return true;
+  std::u16string excluded = u"-";
+  excluded += word;
+  if (sStems_.Contains(excluded)) return false;
+  if (!mainLexicon_.ExactCase(word) || mainLexicon_.Count(word) <= 299) return false;
+  if (word.back() == u'e') {
+    std::u16string longer(word);
+    longer += u'r';
+    if (mainLexicon_.ExactCase(longer)) return false;
+    longer.back() = u's';
+    if (CountsOf(longer) >= 100.0f) return false;
+  }
+  if (word.back() == u't') return true;
+  if (word.size() >= 3 && !mainLexicon_.ExactCase(Capitalize(word))) return !nounMarkers_.Contains(word);
+  return false;
+}
+
+bool CorrectionEngine::CountsFavourTyped(std::u16string_view low, const Candidate& candidate) const {
+  const std::u16string candidateLow = ToLower(candidate.word);
+  const double length = static_cast<double>(low.size());
+  const double gap = (1.0 - static_cast<double>(candidate.similarity)) * length;
+  bool close;
+  if (EndsWith(low, u"em") && candidateLow.size() == low.size() &&
+      std::u16string_view(candidateLow).substr(0, low.size() - 1) == low.substr(0, low.size() - 1) &&
+      candidateLow.back() == u'n') {
+    close = false;  // a dative -em read as -en is no near miss
+  } else {
+    close = gap <= 0.351 || (candidateLow.size() != low.size() && gap <= 1.001);
+  }
+  const double factor = candidate.edits <= 1 ? (close ? 0.1 : 0.002) : 0.0;
+  const double typedCounts = CountsOf(low);
+  return low.size() >= 4 && typedCounts > 0.0 && typedCounts >= factor * CountsOf(candidateLow);
+}
+
+bool CorrectionEngine::TypedCommonerThan(std::u16string_view low, std::u16string_view other,
+                                         double factor) const {
+  const double typedCounts = CountsOf(low);
+  return low.size() > 3 && typedCounts > 0.0 && typedCounts >= factor * CountsOf(other);
+}
+
+uint32_t CorrectionEngine::WordFrequency(std::u16string_view word) const {
+  const uint32_t count = mainLexicon_.Count(word);
+  if (count == 0 && !learnedLexicon_.Empty()) return learnedLexicon_.Count(word);
+  return count;
+}
+
+}  // namespace tesselin

@@ -1,0 +1,281 @@
+#include "engine/TypoModel.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "engine/CharCase.h"
+#include "engine/Lexicon.h"
+
+namespace tesselin {
+
+namespace {
+
+constexpr int kLetterCount = 30;
+constexpr int kOtherLetter = 30;
+constexpr float kOutside = 1000.0f;
+constexpr int32_t kOutsideEdits = 99;
+constexpr char16_t kApostrophe = u'\'';
+
+// The character of a letter index below 30.
+char16_t LetterOf(int index) {
+  static constexpr char16_t kExtra[] = {u'\u00E4', u'\u00F6', u'\u00FC', u'\u00DF'};
+  return index < 26 ? static_cast<char16_t>(u'a' + index) : kExtra[index - 26];
+}
+
+}  // namespace
+
+EditDistance KeyboardEditDistance(const SearchTables& tables, std::u16string_view t, float cutoff) {
+  const std::u16string_view s = tables.word;
+  const size_t n = s.size();
+  const size_t m = t.size();
+  if (n > kMaxSearchLength || m > kMaxSearchLength) return {kOutside, kOutsideEdits};
+
+  const long band = std::min(static_cast<long>(std::floor(cutoff / 0.75f)), 31L);
+  const long lengthGap = static_cast<long>(m) - static_cast<long>(n);
+  if (std::labs(lengthGap) > band) return {kOutside, kOutsideEdits};
+
+  constexpr size_t kSide = kMaxSearchLength + 1;
+  float cost[kSide][kSide];
+  int32_t edits[kSide][kSide];
+  cost[0][0] = 0.0f;
+  edits[0][0] = 0;
+  for (size_t i = 1; i <= n; ++i) {
+    cost[i][0] = 1.75f + 1.5f * static_cast<float>(i - 1);
+    edits[i][0] = static_cast<int32_t>(i);
+  }
+  for (size_t j = 1; j <= m; ++j) {
+    cost[0][j] = 1.25f + static_cast<float>(j - 1);
+    edits[0][j] = static_cast<int32_t>(j);
+  }
+
+  float previousRowMinimum = 0.0f;
+  for (size_t i = 1; i <= n; ++i) {
+    const size_t lo = static_cast<size_t>(std::max(1L, static_cast<long>(i) - band));
+    const size_t hi = static_cast<size_t>(std::min(static_cast<long>(i) + band, static_cast<long>(m)));
+    // The cells just outside the band are read by the next cells and rows.
+    if (lo > 1) {
+      cost[i][lo - 1] = kOutside;
+      edits[i][lo - 1] = kOutsideEdits;
+    }
+    if (hi < m) {
+      cost[i][hi + 1] = kOutside;
+      edits[i][hi + 1] = kOutsideEdits;
+    }
+    const char16_t a = s[i - 1];
+    float rowMinimum = kOutside;
+    for (size_t j = lo; j <= hi; ++j) {
+      const char16_t b = t[j - 1];
+      // Match or substitute.
+      float bestCost;
+      int32_t bestEdits;
+      if (a == b) {
+        bestCost = cost[i - 1][j - 1];
+        bestEdits = edits[i - 1][j - 1];
+      } else {
+        const int letter = LetterIndex(b);
+        const float substitution = (i == 1 && j == 1) ? tables.firstLetter[static_cast<size_t>(letter)]
+                                                      : tables.substitution[i - 1][static_cast<size_t>(letter)];
+        bestCost = cost[i - 1][j - 1] + substitution;
+        bestEdits = edits[i - 1][j - 1] + 1;
+      }
+      auto consider = [&](float candidateCost, int32_t candidateEdits) {
+        if (candidateCost < bestCost || (candidateCost == bestCost && candidateEdits < bestEdits)) {
+          bestCost = candidateCost;
+          bestEdits = candidateEdits;
+        }
+      };
+      // Delete a.
+      const float deletion = i == 1 ? 1.75f : (tables.cheapDeletion[i - 1] ? 0.75f : 1.5f);
+      consider(cost[i - 1][j] + deletion, edits[i - 1][j] + 1);
+      // Insert b.
+      const float insertion = j == 1 ? 1.25f : (b == t[j - 2] ? 0.75f : 1.0f);
+      consider(cost[i][j - 1] + insertion, edits[i][j - 1] + 1);
+      // Swap of two neighbouring letters.
+      if (i > 1 && j > 1 && a == t[j - 2] && b == s[i - 2]) {
+        const float swap = (i == 2 && j == 2) ? 0.35f : 0.2f;
+        consider(cost[i - 2][j - 2] + swap, edits[i - 2][j - 2] + 1);
+      }
+      cost[i][j] = bestCost;
+      edits[i][j] = bestEdits;
+      rowMinimum = std::min(rowMinimum, bestCost);
+    }
+    if (rowMinimum > cutoff && previousRowMinimum > cutoff) return {rowMinimum, kOutsideEdits};
+    previousRowMinimum = rowMinimum;
+  }
+  return {cost[n][m], edits[n][m]};
+}
+
+// The best entry so far; the key is copied so that keys built during the
+// search (not only lexicon keys) can win.
+struct TypoModel::Best {
+  bool present = false;
+  double score = 0.0;
+  float similarity = 0.0f;
+  int32_t edits = 0;
+  char16_t key[kMaxSearchLength + 2] = {};
+  size_t keyLength = 0;
+};
+
+TypoModel::TypoModel(const Lexicon* lexicon) : lexicon_(lexicon) { SetKeyboard(KeyboardNeighbours()); }
+
+void TypoModel::SetKeyboard(const KeyboardNeighbours& keyboard) {
+  keyboard_ = keyboard;
+  letterNeighbourMasks_.fill(0);
+  for (int x = 0; x < kLetterCount; ++x) {
+    uint32_t mask = 1u << x;
+    for (char16_t neighbour : keyboard_.NeighbourKeys(LetterOf(x))) {
+      mask |= 1u << std::min(LetterIndex(neighbour), kOtherLetter);
+    }
+    letterNeighbourMasks_[static_cast<size_t>(x)] = mask;
+  }
+}
+
+SearchTables TypoModel::BuildTables(std::u16string_view low) const {
+  SearchTables tables;
+  tables.word = low.substr(0, std::min(low.size(), kMaxSearchLength));
+  const std::u16string_view s = tables.word;
+  for (size_t i = 0; i < s.size(); ++i) {
+    for (int x = 0; x < 32; ++x) {
+      const bool near = x < kLetterCount && keyboard_.AreNeighbours(s[i], LetterOf(x));
+      tables.substitution[i][static_cast<size_t>(x)] = near ? 0.35f : 1.0f;
+    }
+    tables.cheapDeletion[i] = i > 0 && (s[i] == s[i - 1] || (s[i] == u'e' && s[i - 1] == u'i'));
+  }
+  for (int x = 0; x < 32; ++x) {
+    const bool near = !s.empty() && x < kLetterCount && keyboard_.AreNeighbours(s[0], LetterOf(x));
+    tables.firstLetter[static_cast<size_t>(x)] = near ? 0.5f : 1.0f;
+  }
+  return tables;
+}
+
+void TypoModel::Score(std::u16string_view key, uint32_t count, uint32_t keyMask, float cap,
+                      const SearchTables& tables, uint32_t typedMask, Best& best) const {
+  const std::u16string_view s = tables.word;
+  const size_t n = s.size();
+  if (s.find(kApostrophe) != std::u16string_view::npos && key.find(kApostrophe) == std::u16string_view::npos) {
+    return;
+  }
+  const size_t maxLength = std::max(n, key.size());
+  const float limit = std::min({2.0f, 0.4f * static_cast<float>(maxLength), cap}) + 0.01f;
+
+  // Letter-set bound: every letter one word has and the other lacks costs at
+  // least a neighbour substitution, or more when no neighbour is there.
+  float sumExtra = 0.0f;
+  for (uint32_t extra = keyMask & ~typedMask; extra != 0; extra &= extra - 1) {
+    const int x = std::countr_zero(extra);
+    sumExtra += (typedMask & letterNeighbourMasks_[static_cast<size_t>(x)]) ? 0.35f : 0.75f;
+  }
+  float sumMissing = 0.0f;
+  for (uint32_t missing = typedMask & ~keyMask; missing != 0; missing &= missing - 1) {
+    const int x = std::countr_zero(missing);
+    sumMissing += (keyMask & letterNeighbourMasks_[static_cast<size_t>(x)]) ? 0.35f : 0.75f;
+  }
+  const float lengthGap = static_cast<float>(n > key.size() ? n - key.size() : key.size() - n);
+  const float bound = std::max({0.75f * lengthGap, sumExtra, sumMissing});
+  if (limit < bound) return;
+
+  EditDistance result = KeyboardEditDistance(tables, key, limit);
+  if (result.edits == 1 && key.size() == n + 1 && std::fabs(result.distance - 1.0f) < 0.001f) {
+    result.distance = 0.8f;  // one missing letter
+  }
+  const float similarity = 1.0f - result.distance / static_cast<float>(maxLength);
+  if (similarity < 0.6f || result.distance > 2.0f || result.distance > cap + 0.01f) return;
+
+  const double score = 0.03 * std::log10(std::max<double>(count, 1.0)) + similarity -
+                       0.1 * static_cast<double>(result.edits - 1);
+  if (best.present && !(score > best.score)) return;
+  best.present = true;
+  best.score = score;
+  best.similarity = similarity;
+  best.edits = result.edits;
+  best.keyLength = key.size();
+  std::copy(key.begin(), key.end(), best.key);
+}
+
+void TypoModel::ScoreEntry(uint32_t entry, float cap, const SearchTables& tables, uint32_t typedMask,
+                           Best& best) const {
+  Score(lexicon_->KeyOf(entry), lexicon_->CountOf(entry), lexicon_->LetterMaskOf(entry), cap, tables,
+        typedMask, best);
+}
+
+void TypoModel::Probe(char16_t first, char16_t second, float cap, const SearchTables& tables,
+                      uint32_t typedMask, Best& best) const {
+  const size_t n = tables.word.size();
+  for (size_t length = std::max<size_t>(n - 1, 1); length <= n + 1; ++length) {
+    for (uint32_t entry : lexicon_->EntriesByFirstTwo(first, second, length)) {
+      ScoreEntry(entry, cap, tables, typedMask, best);
+    }
+  }
+}
+
+Candidate TypoModel::BestCorrection(std::u16string_view word) const {
+  if (word.size() <= 2 || lexicon_ == nullptr) return {};
+  const std::u16string s = ToLower(word);
+  if (s.size() > kMaxSearchLength || lexicon_->Contains(s)) return {};
+  const size_t n = s.size();
+  const SearchTables tables = BuildTables(s);
+  const uint32_t typedMask = LetterMask(s);
+  Best best;
+
+  // Same first letter, lengths within two.
+  for (size_t length = n >= 2 ? n - 2 : 0; length <= n + 2; ++length) {
+    for (uint32_t entry : lexicon_->EntriesByFirstLetter(s[0], length)) {
+      ScoreEntry(entry, 1000.0f, tables, typedMask, best);
+    }
+  }
+
+  // Wrong first letter: a neighbour of it, followed by the second letter, a
+  // neighbour of the second letter, or the third letter.
+  std::u16string_view firstNeighbours = keyboard_.NeighbourKeys(s[0]);
+  char16_t seconds[kMaxSearchLength + 8];
+  size_t secondCount = 0;
+  auto addSecond = [&](char16_t c) {
+    if (std::find(seconds, seconds + secondCount, c) == seconds + secondCount &&
+        secondCount < std::size(seconds)) {
+      seconds[secondCount++] = c;
+    }
+  };
+  addSecond(s[1]);
+  for (char16_t c : keyboard_.NeighbourKeys(s[1])) addSecond(c);
+  addSecond(s[2]);
+  for (char16_t h : firstNeighbours) {
+    for (size_t k = 0; k < secondCount; ++k) Probe(h, seconds[k], 1.25f, tables, typedMask, best);
+    if (std::find(seconds, seconds + secondCount, h) == seconds + secondCount) {
+      Probe(h, h, 1.25f, tables, typedMask, best);
+    }
+  }
+
+  // Swapped first two letters.
+  if (firstNeighbours.find(s[1]) == std::u16string_view::npos) {
+    Probe(s[1], s[0], 1.1f, tables, typedMask, best);
+  }
+
+  // Extra first letter.
+  const std::u16string_view withoutFirst = std::u16string_view(s).substr(1);
+  if (lexicon_->Contains(withoutFirst)) {
+    Score(withoutFirst, lexicon_->Count(withoutFirst), LetterMask(withoutFirst), 1000.0f, tables, typedMask,
+          best);
+  }
+
+  // Missing first letter.
+  char16_t extended[kMaxSearchLength + 2];
+  std::copy(s.begin(), s.end(), extended + 1);
+  const std::u16string_view withFirst(extended, n + 1);
+  for (char16_t k : keyboard_.AllKeys()) {
+    extended[0] = k;
+    if (lexicon_->Contains(withFirst)) {
+      Score(withFirst, lexicon_->Count(withFirst), LetterMask(withFirst), 1000.0f, tables, typedMask, best);
+    }
+  }
+
+  if (!best.present) return {};
+  Candidate candidate;
+  candidate.word = lexicon_->DisplayForm(std::u16string_view(best.key, best.keyLength));
+  candidate.similarity = best.similarity;
+  candidate.edits = best.edits;
+  candidate.present = true;
+  return candidate;
+}
+
+}  // namespace tesselin
