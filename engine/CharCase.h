@@ -2,6 +2,7 @@
 // platform and every dictionary file agrees on it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 

@@ -2,6 +2,7 @@
 // of the typo search. Built once from a word-list text ("word count" lines).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,7 +24,13 @@ struct LexiconEntry {
 
 class Lexicon {
  public:
-  // Replaces the whole content from a word-list text.
+  // Words longer than this are left out of a lexicon: the engine never sees
+  // more text than this before the caret, and the index keys hold a length
+  // below 256.
+  static constexpr size_t kMaxWordLength = 64;
+
+  // Replaces the whole content from a word-list text. A count beyond 32 bits
+  // saturates at 0xFFFFFFFF, and so does the sum of one word's counts.
   void Build(std::u16string_view text);
 
   bool Contains(std::u16string_view word) const;
@@ -37,6 +44,8 @@ class Lexicon {
   const std::vector<uint32_t>& EntriesByFirstLetter(char16_t ch, size_t length) const;
   const std::vector<uint32_t>& EntriesByFirstTwo(char16_t ch1, char16_t ch2, size_t length) const;
 
+  // Direct access by entry number; an entry number out of range gives an
+  // empty key, count 0 and mask 0.
   std::u16string_view KeyOf(uint32_t entryNumber) const;
   uint32_t CountOf(uint32_t entryNumber) const;
   uint32_t LetterMaskOf(uint32_t entryNumber) const;
@@ -45,14 +54,29 @@ class Lexicon {
   bool Empty() const { return entries_.empty(); }
   uint64_t TotalCount() const { return totalCount_; }
 
+  // Bytes held by the tables: texts, entries, indexes and casing variants.
+  size_t TextBytes() const;
+  size_t TableBytes() const;
+
  private:
+  // The spellings of one entry's lines: `count` runs of keyLength code units
+  // from `offset` in the variant text.
+  struct VariantSpan {
+    uint32_t offset = 0;
+    uint32_t count = 0;
+  };
+
+  static constexpr uint32_t kNotFound = 0xFFFFFFFFu;
+  uint32_t Find(std::u16string_view lowerWord) const;
+
   std::u16string keyText_;
   std::u16string displayText_;
   std::vector<LexiconEntry> entries_;
   uint64_t totalCount_ = 0;
   std::unordered_map<uint32_t, std::vector<uint32_t>> firstLetterIndex_;
   std::unordered_map<uint64_t, std::vector<uint32_t>> twoLetterIndex_;
-  std::unordered_map<uint32_t, std::vector<std::u16string>> casingVariants_;
+  std::unordered_map<uint32_t, VariantSpan> casingVariants_;
+  std::u16string variantText_;
 };
 
 }  // namespace tesselin

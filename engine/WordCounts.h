@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tesselin {
@@ -19,6 +20,8 @@ class WordCounts {
   float Lookup(std::u16string_view word) const;
   // Replaces the table only when the whole file was read; false otherwise.
   bool Load(std::u16string_view path);
+  // The same from the file's bytes already in memory.
+  bool LoadFromBytes(std::string_view bytes);
   bool Empty() const { return hashes_.empty(); }
   size_t Size() const { return hashes_.size(); }
 
@@ -26,6 +29,11 @@ class WordCounts {
   std::vector<uint32_t> hashes_;
   std::vector<uint8_t> values_;
 };
+
+// The counts-file bytes ("TXZB", N, hashes, values) for (hash, value) pairs in
+// any order. Pairs are sorted by hash; of pairs with the same hash only the
+// largest value is kept, since a look-up can find just one.
+std::string SerializeWordCounts(std::vector<std::pair<uint32_t, uint8_t>> entries);
 
 // The process-wide table for a path, loaded on first use; the cache holds weak
 // references only, so a table lives as long as some engine holds it.

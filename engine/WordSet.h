@@ -2,12 +2,21 @@
 // map from typed contraction keys to their written form.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tesselin {
+
+// Lets the containers below be searched with a string view, without building a
+// string for every look-up.
+struct U16StringHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+};
 
 class WordSet {
  public:
@@ -18,7 +27,7 @@ class WordSet {
   size_t Size() const { return items_.size(); }
 
  private:
-  std::unordered_set<std::u16string> items_;
+  std::unordered_set<std::u16string, U16StringHash, std::equal_to<>> items_;
 };
 
 class ContractionMap {
@@ -31,7 +40,7 @@ class ContractionMap {
   size_t Size() const { return map_.size(); }
 
  private:
-  std::unordered_map<std::u16string, std::u16string> map_;
+  std::unordered_map<std::u16string, std::u16string, U16StringHash, std::equal_to<>> map_;
 };
 
 }  // namespace tesselin
