@@ -1,0 +1,24 @@
+#include "tests/tsfhost/FaultInjector.h"
+
+namespace tesselin::tsfhost {
+
+void FaultInjector::Configure(std::uint32_t seed, double probability, std::vector<std::string> only) {
+  random_.seed(seed);
+  probability_ = probability;
+  only_ = std::move(only);
+}
+
+bool FaultInjector::ShouldFail(std::string_view call) {
+  ++consulted_;
+  if (probability_ <= 0) return false;
+  if (!only_.empty()) {
+    bool listed = false;
+    for (const auto& name : only_) listed = listed || call.find(name) != std::string_view::npos;
+    if (!listed) return false;
+  }
+  if (std::uniform_real_distribution<double>(0, 1)(random_) >= probability_) return false;
+  ++injected_;
+  return true;
+}
+
+}  // namespace tesselin::tsfhost

@@ -1,0 +1,34 @@
+// Seeded random failures for the host's framework calls: every host method
+// that the text service calls asks ShouldFail(name) first and returns an
+// error without changing anything when told to.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tesselin::tsfhost {
+
+class FaultInjector {
+ public:
+  // probability 0 switches injection off. When only is not empty, just the
+  // calls whose name contains one of its entries can fail.
+  void Configure(std::uint32_t seed, double probability, std::vector<std::string> only = {});
+  void Disable() { probability_ = 0; }
+
+  bool ShouldFail(std::string_view call);
+
+  std::uint64_t injected() const { return injected_; }
+  std::uint64_t consulted() const { return consulted_; }
+
+ private:
+  std::mt19937 random_{1};
+  double probability_ = 0;
+  std::vector<std::string> only_;
+  std::uint64_t injected_ = 0;
+  std::uint64_t consulted_ = 0;
+};
+
+}  // namespace tesselin::tsfhost
