@@ -1,28 +1,34 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/Utf8.h"
 #include "engine/CorrectionEngine.h"
-#include "engine/LanguageFilesFixture.h"
+#include "engine/TestEngineFixture.h"
 
 namespace tesselin {
 namespace {
 
-LanguageFiles EnglishFiles() {
-  LanguageFiles files;
-  files.words =
+// English counts-table values, the German engine's partner evidence.
+const std::vector<std::pair<std::string, double>> kEnglishCounts = {
+    {"mail", 1024},   {"test", 1024},  {"form", 1024},    {"cat", 1024},
+    {"download", 4096}, {"stream", 512}, {"update", 256}, {"updated", 2048},
+    {"change", 64},   {"timeline", 128}, {"stress", 1024}};
+
+TestDictionaries EnglishLists() {
+  TestDictionaries lists;
+  lists.words =
       "rat 10\narm 10\noof 10\ncat 10\nmail 500\ntest 100\nform 100\nin 100000\nan 100000\n"
       "download 10\nstream 5\nupdate 5\nupdated 5\nchange 5\ntimeline 5\nstress 5\n";
-  files.counts = {{u"mail", 80},   {u"test", 80},   {u"form", 80},    {u"cat", 80},
-                  {u"download", 96}, {u"stream", 72}, {u"update", 64}, {u"updated", 88},
-                  {u"change", 48}, {u"timeline", 56}, {u"stress", 80}};
-  return files;
+  lists.counts = kEnglishCounts;
+  return lists;
 }
 
-LanguageFiles GermanFiles() {
-  LanguageFiles files;
-  files.words =
+TestDictionaries GermanLists() {
+  TestDictionaries lists;
+  lists.words =
       // inflection
       "Zeitung 20\nFreiheiten 15\nWohnung 9\nzieren 10\npoliert 12\nmachen 100\ngemacht 5\n"
       "sagen 100\nverstehen 10\ngehen 1000\nVater 20\nMutter 19\nGenus 30\nschnell 50\n"
@@ -33,16 +39,22 @@ LanguageFiles GermanFiles() {
       "art 300\nram 299\noof 300\ngift 5\ngiftig 300\ne-mail 5000\nbei 5000\nbeide 300\n"
       "ob 10\noben 500\num 11\numso 500\nfern 10\nfernseher 3000\nfest 10\nfestival 2999\n"
       "in 1000\ninnen 300000\nan 999\nandere 299700\nRuf 10\nrufen 500\n"
-      "Mal 1000\nMaul 2000\nMehl 1000000\nMilch 2000000\ntesten 4000\nfrom 3000\nDownloadern 819\nDownloaderin 820\n";
-  files.counts = {{u"mal", 72}};
-  return files;
+      "Mal 1000\nMaul 2000\nMehl 1000000\nMilch 2000000\ntesten 4000\nfrom 3000\nDownloadern 819\n"
+      "Downloaderin 820\n";
+  lists.counts = {{"mal", 512}};
+  lists.englishCounts = kEnglishCounts;
+  return lists;
 }
 
+// Both engines as the text service sets them up: German with the English partner.
 class GermanRulesTest : public ::testing::Test {
  protected:
-  EnginePair engines_{EnglishFiles(), GermanFiles()};
-  const CorrectionEngine& german_ = engines_.German();
-  const CorrectionEngine& english_ = engines_.English();
+  GermanRulesTest() { germanFiles_.Engine().SetPartner(&englishFiles_.Engine().MainLexicon(), 1000); }
+
+  TestEngine englishFiles_{EnglishLists()};
+  TestEngine germanFiles_{GermanLists(), u"de_DE"};
+  const CorrectionEngine& english_ = englishFiles_.Engine();
+  const CorrectionEngine& german_ = germanFiles_.Engine();
 };
 
 TEST_F(GermanRulesTest, InflectionAnalysis) {
