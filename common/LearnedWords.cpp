@@ -84,7 +84,11 @@ std::string WordRecordLine(std::u16string_view word) {
   return line;
 }
 
-std::string TakeBackRecordLine(std::u16string_view word) { return "-" + WordRecordLine(word); }
+std::string TakeBackRecordLine(std::u16string_view word) {
+  std::string line(1, '-');
+  line += WordRecordLine(word);
+  return line;
+}
 
 LearnedWordsList ParseLearnedWords(std::string_view bytes) {
   const std::u16string text = DecodeUtf8(bytes);

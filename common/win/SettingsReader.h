@@ -1,0 +1,29 @@
+// Text input processor side of the settings. Each read opens the
+// language-state block by name, maps it read-only, copies and closes again;
+// without a block the registry decides, as it did before the tray program
+// ran.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "common/win/LanguageStateBlock.h"
+#include "common/win/Settings.h"
+
+namespace tesselin {
+
+enum class BlockRead { Missing, Unmapped, Read };
+
+// One read of the language-state block into `state` (only when Read).
+BlockRead ReadLanguageState(LanguageState& state);
+
+// German when the block says 1; no block: the registry; unmapped: English.
+int ReadLanguage();
+// No block: the registry (default on); unmapped: on.
+bool ReadShowPopup();
+// The registry's values, replaced by the block's when it exists and maps.
+HighlightSetting ReadHighlight();
+// The block's counter; 0 without a readable block.
+uint32_t ReadLearnedGeneration();
+
+}  // namespace tesselin

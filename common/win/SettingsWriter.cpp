@@ -1,0 +1,106 @@
+#include "common/win/SettingsWriter.h"
+
+#include "common/win/LanguageStateBlock.h"
+#include "common/win/Settings.h"
+
+namespace tesselin {
+
+void SettingsWriter::EnsureLanguageState() {
+  if (mapping_.Valid()) return;
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      static_cast<DWORD>(kLanguageStateBytes), kLanguageStateBlockName);
+  if (!mapping) return;
+  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  mapping_.Reset(mapping);
+  view_ = MappedView(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, kLanguageStateBytes));
+  if (!view_) {
+    viewFailed_ = true;
+    return;
+  }
+  if (existed) return;
+  const HighlightSetting highlight = ReadHighlightSetting();
+  StoreField(kLanguageOffset, static_cast<uint32_t>(ReadLanguageSetting()));
+  StoreField(kEnabledOffset, ReadEnabledSetting() ? 1 : 0);
+  StoreField(kShowPopupOffset, ReadShowPopupSetting() ? 1 : 0);
+  StoreField(kHighlightColorOffset, static_cast<uint32_t>(highlight.index));
+  StoreField(kHighlightStrongOffset, highlight.strong ? 1 : 0);
+  StoreField(kDiagnosticsOffset, ReadDwordSetting(kDiagnosticsValue, 0));
+  StoreField(kExcludedGenerationOffset, 1);
+  StoreField(kLearnedGenerationOffset, 1);
+}
+
+volatile LONG* SettingsWriter::Field(size_t offset) const {
+  return reinterpret_cast<volatile LONG*>(static_cast<char*>(view_.Get()) + offset);
+}
+
+void SettingsWriter::StoreField(size_t offset, uint32_t value) {
+  if (!view_) return;
+  // One aligned 32-bit store: readers see the old or the new word.
+  InterlockedExchange(Field(offset), static_cast<LONG>(value));
+}
+
+void SettingsWriter::IncrementField(size_t offset) {
+  if (!view_) return;
+  InterlockedIncrement(Field(offset));
+}
+
+void SettingsWriter::SetLanguage(int language) {
+  EnsureLanguageState();
+  WriteDwordSetting(kLanguageValue, static_cast<DWORD>(language));
+  StoreField(kLanguageOffset, static_cast<uint32_t>(language));
+}
+
+void SettingsWriter::SetEnabled(bool enabled) {
+  EnsureLanguageState();
+  WriteDwordSetting(kEnabledValue, enabled ? 1 : 0);
+  StoreField(kEnabledOffset, enabled ? 1 : 0);
+}
+
+void SettingsWriter::SetShowPopup(bool show) {
+  EnsureLanguageState();
+  WriteDwordSetting(kShowPopupValue, show ? 1 : 0);
+  StoreField(kShowPopupOffset, show ? 1 : 0);
+}
+
+void SettingsWriter::SetHighlight(int index, bool strong) {
+  EnsureLanguageState();
+  WriteDwordSetting(kHighlightColorValue, static_cast<DWORD>(index));
+  WriteDwordSetting(kHighlightStrongValue, strong ? 1 : 0);
+  StoreField(kHighlightColorOffset, static_cast<uint32_t>(index));
+  StoreField(kHighlightStrongOffset, strong ? 1 : 0);
+}
+
+void SettingsWriter::SetDiagnosticsField(int value) {
+  EnsureLanguageState();
+  StoreField(kDiagnosticsOffset, static_cast<uint32_t>(value));
+}
+
+void SettingsWriter::BumpExcludedGeneration() {
+  EnsureLanguageState();
+  IncrementField(kExcludedGenerationOffset);
+}
+
+void SettingsWriter::BumpLearnedGeneration() {
+  EnsureLanguageState();
+  IncrementField(kLearnedGenerationOffset);
+}
+
+void SettingsWriter::NormaliseSettings() {
+  SetLanguage(ReadCurrentLanguage() == kGermanLanguage ? kGermanLanguage : kEnglishLanguage);
+  SetEnabled(ReadEnabledSetting());
+  SetShowPopup(ReadShowPopupSetting());
+  const HighlightSetting highlight = ReadHighlightSetting();
+  SetHighlight(highlight.index, highlight.strong);
+  SetDiagnosticsField(-1);
+}
+
+int ReadCurrentLanguage() {
+  UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, kLanguageStateBlockName));
+  if (!mapping.Valid()) return ReadLanguageSetting();
+  MappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, kLanguageStateBytes));
+  if (!view) return kEnglishLanguage;
+  const auto* state = static_cast<const volatile LanguageState*>(view.Get());
+  return state->language == 1 ? kGermanLanguage : kEnglishLanguage;
+}
+
+}  // namespace tesselin
