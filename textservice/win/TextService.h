@@ -1,0 +1,210 @@
+// The text service object: one per application thread that activates it.
+// It implements the framework's interfaces in one reference count and owns
+// the engines, the key state, the shown decision and the correction records.
+#pragma once
+
+#include <windows.h>
+#include <msctf.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/LearnedWords.h"
+#include "engine/CorrectionEngine.h"
+#include "engine/Decision.h"
+#include "engine/LanguageChooser.h"
+#include "textservice/CorrectionRules.h"
+#include "textservice/KeyHandler.h"
+#include "textservice/StepPlan.h"
+#include "textservice/TsfDeclarations.h"
+#include "textservice/WordWatch.h"
+#include "textservice/win/ComRef.h"
+#include "textservice/win/SuggestionView.h"
+#include "textservice/win/WinKeyboard.h"
+
+namespace tesselin {
+
+class TextService final : public ITfTextInputProcessorEx,
+                          public ITfThreadMgrEventSink,
+                          public ITfTextEditSink,
+                          public ITfTextLayoutSink,
+                          public ITfKeyEventSink,
+                          private KeyOperations {
+ public:
+  TextService();
+
+  // IUnknown
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+  STDMETHODIMP_(ULONG) AddRef() override;
+  STDMETHODIMP_(ULONG) Release() override;
+
+  // ITfTextInputProcessorEx
+  STDMETHODIMP Activate(ITfThreadMgr* threadMgr, TfClientId clientId) override;
+  STDMETHODIMP Deactivate() override;
+  STDMETHODIMP ActivateEx(ITfThreadMgr* threadMgr, TfClientId clientId, DWORD flags) override;
+
+  // ITfThreadMgrEventSink
+  STDMETHODIMP OnInitDocumentMgr(ITfDocumentMgr*) override { return S_OK; }
+  STDMETHODIMP OnUninitDocumentMgr(ITfDocumentMgr*) override { return S_OK; }
+  STDMETHODIMP OnSetFocus(ITfDocumentMgr* focused, ITfDocumentMgr* previous) override;
+  STDMETHODIMP OnPushContext(ITfContext*) override { return S_OK; }
+  STDMETHODIMP OnPopContext(ITfContext*) override { return S_OK; }
+
+  // ITfTextEditSink
+  STDMETHODIMP OnEndEdit(ITfContext* context, TfEditCookie ec, ITfEditRecord* record) override;
+
+  // ITfTextLayoutSink
+  STDMETHODIMP OnLayoutChange(ITfContext* context, TfLayoutCode code, ITfContextView* view) override;
+
+  // ITfKeyEventSink
+  STDMETHODIMP OnSetFocus(BOOL) override { return S_OK; }
+  STDMETHODIMP OnTestKeyDown(ITfContext* context, WPARAM key, LPARAM flags, BOOL* eaten) override;
+  STDMETHODIMP OnTestKeyUp(ITfContext* context, WPARAM key, LPARAM flags, BOOL* eaten) override;
+  STDMETHODIMP OnKeyDown(ITfContext* context, WPARAM key, LPARAM flags, BOOL* eaten) override;
+  STDMETHODIMP OnKeyUp(ITfContext* context, WPARAM key, LPARAM flags, BOOL* eaten) override;
+  STDMETHODIMP OnPreservedKey(ITfContext* context, REFGUID guid, BOOL* eaten) override;
+
+  // One replacement, planned and run in character steps. Shared between its
+  // creator, RunSteps and the edit-session callbacks.
+  struct StepwiseReplace {
+    ComRef<ITfContext> context;
+    ComRef<ITfRange> range;
+    std::u16string target;
+    bool keyPassesThrough = false;
+    std::function<void(TfEditCookie, StepwiseReplace&)> plan;
+    std::function<void(TfEditCookie, StepwiseReplace&, bool ok)> onDone;
+    bool runsLater = false;
+    bool finished = false;
+    bool succeeded = false;
+    bool planned = false;
+    bool failed = false;
+    uint64_t deleteCount = 0;
+    std::u16string insertText;
+  };
+
+ private:
+  ~TextService();
+
+  // The reading of the document at the caret.
+  struct CaretContext {
+    std::u16string before;
+    bool reachesDocumentStart = false;
+    Decision decision;
+    bool isGerman = false;
+    ComRef<ITfRange> wordRange;
+  };
+
+  // The correction that Backspace may take back.
+  struct LastCorrection {
+    bool present = false;
+    std::u16string typedWord;
+    std::u16string inserted;
+    char16_t passedKey = 0;
+    bool learnOnKeep = false;
+  };
+
+  // The decision of the last refresh, while a word ends at the caret.
+  struct ShownDecision {
+    Decision decision;
+    ComRef<ITfRange> wordRange;
+  };
+
+  // Activation and focus.
+  void FocusOn(ComRef<ITfContext> top);
+  void AdviseContextSinks();
+  void UnadviseContextSinks();
+
+  // KeyOperations
+  Shown ShownSummary() const override;
+  bool CorrectionOpen() const override { return lastCorrection_.present; }
+  std::u16string_view CorrectionInserted() const override { return lastCorrection_.inserted; }
+  bool SuggestionVisible() const override;
+  bool ApplyKeyAtCaret(KeyAction action, char16_t mark, int lettersTyped) override;
+  bool PunctuationAfterCorrection(char16_t mark, bool& withhold) override;
+  bool RevertLastCorrection() override;
+  void Unlearn(const std::u16string& word) override;
+  void CancelWord() override;
+  void ClearLastCorrection() override { lastCorrection_ = LastCorrection{}; }
+  void HideSuggestion() override;
+
+  // Caret context and small range operations.
+  void EnsureDictionariesLoaded();
+  bool ReadCaretContext(TfEditCookie ec, ITfRange* selection, CaretContext& out);
+  std::optional<std::u16string> ReadBefore(TfEditCookie ec, ITfRange* caret);
+  bool IsProseField(ITfContext* context, TfEditCookie ec);
+  ComRef<ITfRange> FindBeforeCaret(TfEditCookie ec, ITfContext* context, std::u16string_view text);
+  void PutCaretAfter(TfEditCookie ec, ITfContext* context, ITfRange* range);
+  void TypeAtSelection(TfEditCookie ec, ITfContext* context, char16_t ch);
+  ComRef<ITfRange> SingleSelection(TfEditCookie ec, ITfContext* context);
+  CorrectionEngine& EngineFor(bool german) { return german ? german_ : english_; }
+
+  // Stepwise replacement and edit sessions.
+  HRESULT RequestWriteSession(ITfContext* context, ITfEditSession* session, bool* deferred);
+  void Plan(StepwiseReplace& run, TfEditCookie ec);
+  void Step(StepwiseReplace& run, TfEditCookie ec);
+  bool RunSteps(const std::shared_ptr<StepwiseReplace>& run);
+  void AfterStep(const std::shared_ptr<StepwiseReplace>& run, TfEditCookie ec);
+  void RecordExpectedEcho(TfEditCookie ec, StepwiseReplace& run);
+  bool IsExpectedEcho(const CaretContext& c) const;
+  bool OwnEditPending() const;
+
+  // Autocorrect on word end.
+  void KeyBody(TfEditCookie ec, const std::shared_ptr<StepwiseReplace>& run, bool deferred,
+               KeyAction action, char16_t mark, int lettersTyped);
+
+  // Learning.
+  void Learn(const std::u16string& word, bool typed);
+  void ReloadLearnedWords();
+  void InstallLearnedWords();
+
+  // Refresh.
+  void RefreshAtCaret(ITfContext* context, TfEditCookie ec);
+  void SelectionMoved(ITfContext* context, TfEditCookie ec);
+  void StandAside();
+  void ClearShown() { shown_ = ShownDecision{}; }
+  void ShowSuggestion(const RECT& caret);
+  void RequestOverlayRefresh();
+
+  LONG references_ = 1;
+
+  // Activation state.
+  ComRef<ITfThreadMgr> threadMgr_;
+  TfClientId clientId_ = 0;
+  DWORD threadMgrSinkCookie_ = TF_INVALID_COOKIE;
+  bool keySinkAdvised_ = false;
+  ComRef<ITfContext> context_;
+  DWORD textEditSinkCookie_ = TF_INVALID_COOKIE;
+  DWORD layoutSinkCookie_ = TF_INVALID_COOKIE;
+
+  // Engines and learned words.
+  bool dictionariesLoaded_ = false;
+  CorrectionEngine english_;
+  CorrectionEngine german_;
+  LanguageChooser chooser_;
+  RecentWords recentWords_;
+  LearnedWordsList learnedWords_;
+  uint32_t learnedGenerationSeen_ = 0xFFFFFFFFu;
+  HKL lastKeyboardLayout_ = nullptr;
+
+  // Keys.
+  KeyState keys_;
+  WinKeyboard keyboard_;
+  KeyHandler keyHandler_;
+
+  // Corrections, echoes, watched words and the shown decision.
+  LastCorrection lastCorrection_;
+  bool keyFollows_ = false;
+  EchoTracker echoes_;
+  KeptWord kept_;
+  FinishedWords finished_;
+  ShownDecision shown_;
+  std::u16string leaveAloneWord_;
+  SeenWord lastSeen_;
+  bool lastLanguageGerman_ = false;
+
+  std::unique_ptr<SuggestionView> window_;
+};
+
+}  // namespace tesselin

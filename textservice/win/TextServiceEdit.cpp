@@ -1,0 +1,396 @@
+// Reading the caret context, stepwise replacement in edit sessions, and the
+// key-driven corrections: autocorrect on word end, punctuation after a
+// correction, and take-back.
+#include <algorithm>
+
+#include "common/win/SettingsReader.h"
+#include "textservice/win/CallbackEditSession.h"
+#include "textservice/win/TextService.h"
+
+namespace tesselin {
+namespace {
+
+constexpr LONG kContextLength = 64;
+constexpr ULONG kPlanReadRoom = kMaxPlannedText + 1;
+
+const WCHAR* Wide(const std::u16string& text) { return reinterpret_cast<const WCHAR*>(text.c_str()); }
+
+bool EndsWith(std::u16string_view text, std::u16string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// A clone of range, collapsed to one of its ends; null when that fails.
+ComRef<ITfRange> CollapsedClone(TfEditCookie ec, ITfRange* range, TfAnchor anchor) {
+  ComRef<ITfRange> clone;
+  if (!range || FAILED(range->Clone(clone.Put())) || !clone) return nullptr;
+  if (FAILED(clone->Collapse(ec, anchor))) return nullptr;
+  return clone;
+}
+
+// Up to 64 characters before `at`; the clone then covers them.
+bool ReadTextBefore(TfEditCookie ec, ITfRange* at, std::u16string& before, bool& reachesStart,
+                    ComRef<ITfRange>& clone) {
+  before.clear();
+  reachesStart = false;
+  clone = CollapsedClone(ec, at, TF_ANCHOR_START);
+  if (!clone) return false;
+  LONG shifted = 0;
+  if (FAILED(clone->ShiftStart(ec, -kContextLength, &shifted, nullptr))) return true;
+  reachesStart = shifted > -kContextLength;
+  WCHAR text[kContextLength];
+  ULONG count = 0;
+  if (SUCCEEDED(clone->GetText(ec, 0, text, kContextLength, &count))) {
+    before.assign(reinterpret_cast<const char16_t*>(text), std::min<ULONG>(count, kContextLength));
+  }
+  return true;
+}
+
+}  // namespace
+
+ComRef<ITfRange> TextService::SingleSelection(TfEditCookie ec, ITfContext* context) {
+  if (!context) return nullptr;
+  TF_SELECTION selection = {};
+  ULONG fetched = 0;
+  if (FAILED(context->GetSelection(ec, TF_DEFAULT_SELECTION, 1, &selection, &fetched))) {
+    return nullptr;
+  }
+  ComRef<ITfRange> range = TakeRef(selection.range);
+  if (fetched != 1) return nullptr;
+  return range;
+}
+
+bool TextService::ReadCaretContext(TfEditCookie ec, ITfRange* selection, CaretContext& out) {
+  out = CaretContext{};
+  ComRef<ITfRange> clone;
+  if (!ReadTextBefore(ec, selection, out.before, out.reachesDocumentStart, clone)) return false;
+
+  const HKL layout = GetKeyboardLayout(0);
+  if (layout != lastKeyboardLayout_) {
+    lastKeyboardLayout_ = layout;
+    const KeyboardNeighbours rows = BuildKeyboardRows(layout);
+    english_.SetKeyboard(rows);
+    german_.SetKeyboard(rows);
+  }
+
+  const bool selectedGerman = ReadLanguage() == 1;
+  const bool includeCurrent =
+      !keys_.pasteKeyPressed && (leaveAloneWord_.empty() || !EndsWith(out.before, leaveAloneWord_));
+  out.isGerman = chooser_.ChooseLanguage(out.before, selectedGerman, recentWords_,
+                                         includeCurrent) == Language::German;
+  out.decision = EngineFor(out.isGerman).Decide(out.before, out.reachesDocumentStart);
+
+  if (!out.decision.word.empty()) {
+    const auto start = static_cast<LONG>(out.decision.start);
+    LONG moved = 0;
+    if (SUCCEEDED(clone->ShiftStart(ec, start, &moved, nullptr)) && moved == start) {
+      out.wordRange = std::move(clone);
+    }
+  }
+  return true;
+}
+
+ComRef<ITfRange> TextService::FindBeforeCaret(TfEditCookie ec, ITfContext* context,
+                                              std::u16string_view text) {
+  if (text.empty()) return nullptr;
+  ComRef<ITfRange> selection = SingleSelection(ec, context);
+  if (!selection) return nullptr;
+  BOOL empty = FALSE;
+  if (FAILED(selection->IsEmpty(ec, &empty)) || !empty) return nullptr;
+  ComRef<ITfRange> clone = CollapsedClone(ec, selection.Get(), TF_ANCHOR_START);
+  if (!clone) return nullptr;
+  const auto n = static_cast<LONG>(text.size());
+  LONG shifted = 0;
+  if (FAILED(clone->ShiftStart(ec, -n, &shifted, nullptr)) || shifted != -n) return nullptr;
+  std::u16string found(text.size(), u'\0');
+  ULONG count = 0;
+  if (FAILED(clone->GetText(ec, 0, reinterpret_cast<WCHAR*>(found.data()), static_cast<ULONG>(n),
+                            &count)) ||
+      count != static_cast<ULONG>(n) || found != text) {
+    return nullptr;
+  }
+  return clone;
+}
+
+void TextService::PutCaretAfter(TfEditCookie ec, ITfContext* context, ITfRange* range) {
+  if (!context) return;
+  ComRef<ITfRange> caret = CollapsedClone(ec, range, TF_ANCHOR_END);
+  if (!caret) return;
+  TF_SELECTION selection = {};
+  selection.range = caret.Get();
+  selection.style.ase = TF_AE_END;
+  selection.style.fInterimChar = FALSE;
+  context->SetSelection(ec, 1, &selection);
+}
+
+void TextService::TypeAtSelection(TfEditCookie ec, ITfContext* context, char16_t ch) {
+  ComRef<ITfRange> selection = SingleSelection(ec, context);
+  if (!selection) return;
+  const WCHAR text = static_cast<WCHAR>(ch);
+  if (SUCCEEDED(selection->SetText(ec, 0, &text, 1))) PutCaretAfter(ec, context, selection.Get());
+}
+
+// Edit sessions and steps.
+
+HRESULT TextService::RequestWriteSession(ITfContext* context, ITfEditSession* session,
+                                         bool* deferred) {
+  HRESULT result = E_FAIL;
+  HRESULT hr = context->RequestEditSession(clientId_, session, TF_ES_SYNC | TF_ES_READWRITE, &result);
+  if (FAILED(hr)) return hr;
+  if (FAILED(result)) {
+    // The document refused a synchronous lock: let the framework run it later.
+    if (deferred) *deferred = true;
+    result = E_FAIL;
+    hr = context->RequestEditSession(clientId_, session, TF_ES_READWRITE, &result);
+    if (FAILED(hr)) return hr;
+  }
+  return result;
+}
+
+void TextService::Plan(StepwiseReplace& run, TfEditCookie ec) {
+  run.planned = true;
+  if (run.plan) run.plan(ec, run);
+  if (!run.range) return;
+  std::u16string current(kPlanReadRoom, u'\0');
+  ULONG count = 0;
+  std::optional<EditPlan> plan;
+  if (SUCCEEDED(run.range->GetText(ec, 0, reinterpret_cast<WCHAR*>(current.data()), kPlanReadRoom,
+                                   &count)) &&
+      count <= kMaxPlannedText) {
+    current.resize(count);
+    plan = PlanReplacement(current, run.target);
+  }
+  if (!plan) {
+    // Unreadable or too long: the run ends without touching the document and
+    // counts as failed, so that a withheld key is still typed.
+    run.failed = true;
+    return;
+  }
+  run.deleteCount = plan->deleteCount;
+  run.insertText = std::move(plan->insertText);
+}
+
+void TextService::Step(StepwiseReplace& run, TfEditCookie ec) {
+  if (!run.planned) Plan(run, ec);
+  if (!run.failed) {
+    if (run.deleteCount > 0) {
+      ComRef<ITfRange> last = CollapsedClone(ec, run.range.Get(), TF_ANCHOR_END);
+      LONG shifted = 0;
+      const bool ok = last && SUCCEEDED(last->ShiftStart(ec, -1, &shifted, nullptr)) &&
+                      shifted == -1 && SUCCEEDED(last->SetText(ec, 0, L"", 0));
+      if (!ok) run.failed = true;
+      --run.deleteCount;
+    } else if (!run.insertText.empty()) {
+      ComRef<ITfRange> end = CollapsedClone(ec, run.range.Get(), TF_ANCHOR_END);
+      const bool ok =
+          end &&
+          SUCCEEDED(end->SetText(ec, 0, Wide(run.insertText),
+                                 static_cast<LONG>(run.insertText.size()))) &&
+          SUCCEEDED(run.range->ShiftEndToRange(ec, end.Get(), TF_ANCHOR_END));
+      if (!ok) run.failed = true;
+      run.insertText.clear();
+    }
+  }
+  if (!run.failed && (run.deleteCount > 0 || !run.insertText.empty())) return;
+  run.finished = true;
+  run.succeeded = !run.failed && run.range;
+  if (run.onDone) run.onDone(ec, run, run.succeeded);
+}
+
+void TextService::AfterStep(const std::shared_ptr<StepwiseReplace>& run, TfEditCookie ec) {
+  Step(*run, ec);
+  RecordExpectedEcho(ec, *run);
+  const bool moreWork = !run->finished && (run->range || !run->planned);
+  keyFollows_ = moreWork || run->keyPassesThrough;
+  if (run->runsLater && moreWork) RunSteps(run);
+}
+
+bool TextService::RunSteps(const std::shared_ptr<StepwiseReplace>& run) {
+  for (;;) {
+    if (run->finished || (!run->range && run->planned)) return false;
+    ComRef<ITfTextInputProcessorEx> keepAlive = HoldRef<ITfTextInputProcessorEx>(this);
+    auto session = CallbackEditSession::Create(
+        [this, keepAlive, run](TfEditCookie ec) { AfterStep(run, ec); });
+    if (!session) return false;
+    if (run->runsLater) {
+      HRESULT result = E_FAIL;
+      run->context->RequestEditSession(clientId_, session.Get(), TF_ES_READWRITE, &result);
+      return true;
+    }
+    const bool wasPlanned = run->planned;
+    const uint64_t deletesBefore = run->deleteCount;
+    const size_t insertBefore = run->insertText.size();
+    // runsLater itself is the deferred flag, so a session that the framework
+    // starts inside the second request already knows it runs late.
+    const HRESULT hr = RequestWriteSession(run->context.Get(), session.Get(), &run->runsLater);
+    if (run->runsLater) return true;
+    // A request that failed outright, or a session that did not run, leaves
+    // the step undone: the run stops here instead of asking again.
+    if (FAILED(hr)) return false;
+    if (!run->finished && run->planned == wasPlanned && run->deleteCount == deletesBefore &&
+        run->insertText.size() == insertBefore) {
+      return false;
+    }
+  }
+}
+
+void TextService::RecordExpectedEcho(TfEditCookie ec, StepwiseReplace& run) {
+  if (!run.range) return;
+  ComRef<ITfRange> end = CollapsedClone(ec, run.range.Get(), TF_ANCHOR_END);
+  if (!end) return;
+  std::u16string before;
+  bool reachesStart = false;
+  ComRef<ITfRange> clone;
+  std::optional<std::u16string> expected;
+  if (ReadTextBefore(ec, end.Get(), before, reachesStart, clone)) expected = std::move(before);
+  echoes_.RecordStep(expected, GetTickCount64(), run.finished);
+}
+
+bool TextService::IsExpectedEcho(const CaretContext& c) const {
+  return echoes_.IsExpectedEcho(c.before, GetTickCount64());
+}
+
+bool TextService::OwnEditPending() const { return echoes_.OwnEditPending(GetTickCount64()); }
+
+// Autocorrect on word end.
+
+bool TextService::ApplyKeyAtCaret(KeyAction action, char16_t mark, int lettersTyped) {
+  if (!context_) return false;
+  ComRef<ITfTextInputProcessorEx> keepAlive = HoldRef<ITfTextInputProcessorEx>(this);
+  ComRef<ITfContext> context = context_;
+  auto deferred = std::make_shared<bool>(false);
+  auto run = std::make_shared<StepwiseReplace>();
+  run->context = context;
+  keyFollows_ = action != KeyAction::ControlTap;
+  auto session = CallbackEditSession::Create(
+      [this, keepAlive, run, deferred, action, mark, lettersTyped](TfEditCookie ec) {
+        KeyBody(ec, run, *deferred, action, mark, lettersTyped);
+      });
+  if (!session) {
+    keyFollows_ = false;
+    return false;
+  }
+  const HRESULT hr = RequestWriteSession(context.Get(), session.Get(), deferred.get());
+  const bool requested = SUCCEEDED(hr);
+  if (!requested || *deferred || !run->range) {
+    keyFollows_ = false;
+    return requested && *deferred;
+  }
+  RunSteps(run);
+  keyFollows_ = false;
+  return false;
+}
+
+void TextService::KeyBody(TfEditCookie ec, const std::shared_ptr<StepwiseReplace>& run,
+                          bool deferred, KeyAction action, char16_t mark, int lettersTyped) {
+  ITfContext* context = run->context.Get();
+  ComRef<ITfRange> selection = SingleSelection(ec, context);
+  if (!selection) return;
+  CaretContext c;
+  BOOL empty = FALSE;
+  if (SUCCEEDED(selection->IsEmpty(ec, &empty)) && empty) ReadCaretContext(ec, selection.Get(), c);
+
+  Decision& d = c.decision;
+  if (!d.word.empty() && (kept_.Holds(d.word) || d.word == leaveAloneWord_)) {
+    d.replace = false;
+    d.replaceIgnoringSentenceStart = false;
+  }
+  const std::u16string choice = action == KeyAction::ControlTap ? d.alternative : d.suggestion;
+  KeyReplacementQuery query;
+  query.action = action;
+  query.mark = mark;
+  query.lettersTyped = lettersTyped;
+  query.word = d.word;
+  query.hasWordRange = static_cast<bool>(c.wordRange);
+  query.replace = d.replace;
+  query.isCompletion = d.isCompletion;
+  query.choice = choice;
+  const bool keyPassesThrough = action != KeyAction::ControlTap && !deferred;
+
+  if (KeyReplacesWord(query)) {
+    run->range = c.wordRange;
+    run->target = keyPassesThrough ? choice : choice + mark;
+    run->keyPassesThrough = keyPassesThrough;
+    const bool learnOnKeep = action != KeyAction::ControlTap && d.replaceIgnoringSentenceStart;
+    run->onDone = [this, word = d.word, choice, mark, keyPassesThrough, learnOnKeep](
+                      TfEditCookie ec, StepwiseReplace& done, bool ok) {
+      if (ok) {
+        PutCaretAfter(ec, done.context.Get(), done.range.Get());
+        lastCorrection_ = {true, word, choice + mark,
+                           static_cast<char16_t>(keyPassesThrough ? mark : 0), learnOnKeep};
+        RecordRecentWord(recentWords_, choice);
+      } else if (!keyPassesThrough) {
+        TypeAtSelection(ec, done.context.Get(), mark);
+      }
+    };
+    Step(*run, ec);
+    RecordExpectedEcho(ec, *run);
+    const bool moreWork = !run->finished && (run->range || !run->planned);
+    keyFollows_ = moreWork || keyPassesThrough;
+    if (deferred && moreWork) {
+      run->runsLater = true;
+      RunSteps(run);
+    }
+  } else if (action != KeyAction::ControlTap && !keyPassesThrough) {
+    // The key was withheld while the session waited: type its character now.
+    const WCHAR text = static_cast<WCHAR>(mark);
+    if (SUCCEEDED(selection->SetText(ec, 0, &text, 1))) PutCaretAfter(ec, context, selection.Get());
+  }
+}
+
+bool TextService::PunctuationAfterCorrection(char16_t mark, bool& withhold) {
+  withhold = false;
+  if (!context_ || !lastCorrection_.present) return false;
+  const std::u16string found = lastCorrection_.inserted;
+  if (found.empty() || found.back() != u' ') return false;
+  const std::u16string corrected = found.substr(0, found.size() - 1) + mark;
+  const char16_t passed = lastCorrection_.passedKey;
+
+  auto run = std::make_shared<StepwiseReplace>();
+  run->context = context_;
+  run->plan = [this, found, corrected, passed](TfEditCookie ec, StepwiseReplace& r) {
+    r.range = FindBeforeCaret(ec, r.context.Get(), found);
+    if (!r.range) return;
+    r.keyPassesThrough = passed != 0 && !r.runsLater;
+    r.target = r.keyPassesThrough ? corrected.substr(0, corrected.size() - 1) : corrected;
+  };
+  run->onDone = [this, corrected, mark](TfEditCookie ec, StepwiseReplace& r, bool ok) {
+    if (ok) {
+      PutCaretAfter(ec, r.context.Get(), r.range.Get());
+      lastCorrection_.inserted = corrected;
+      lastCorrection_.passedKey = r.keyPassesThrough ? mark : 0;
+    } else if (r.runsLater && !r.keyPassesThrough) {
+      TypeAtSelection(ec, r.context.Get(), mark);
+    }
+  };
+  keyFollows_ = true;
+  const bool later = RunSteps(run);
+  keyFollows_ = false;
+  const bool result = run->finished ? run->succeeded : later;
+  withhold = result && (passed == 0 || later);
+  return result;
+}
+
+bool TextService::RevertLastCorrection() {
+  if (!lastCorrection_.present || !context_) return false;
+  const std::u16string inserted = lastCorrection_.inserted;
+  auto run = std::make_shared<StepwiseReplace>();
+  run->context = context_;
+  run->target = lastCorrection_.typedWord;
+  run->plan = [this, inserted](TfEditCookie ec, StepwiseReplace& r) {
+    r.range = FindBeforeCaret(ec, r.context.Get(), inserted);
+    if (!r.range && inserted.size() >= 2) {
+      // The key's own character may not have arrived yet.
+      r.range = FindBeforeCaret(ec, r.context.Get(), inserted.substr(0, inserted.size() - 1));
+    }
+  };
+  run->onDone = [this](TfEditCookie ec, StepwiseReplace& r, bool ok) {
+    if (ok) PutCaretAfter(ec, r.context.Get(), r.range.Get());
+  };
+  kept_ = KeptWord{true, lastCorrection_.typedWord, lastCorrection_.learnOnKeep};
+  const bool later = RunSteps(run);
+  const bool result = run->finished ? run->succeeded : later;
+  if (!result) kept_.Clear();
+  return result;
+}
+
+}  // namespace tesselin

@@ -1,0 +1,247 @@
+// The refresh after every document change: standing aside where the text
+// service may not act, telling own edits from the user's, recognising text
+// that was not typed, feeding the word watchers and keeping the shown decision.
+#include <inputscope.h>
+
+#include "common/HighlightColors.h"
+#include "common/win/ActiveHere.h"
+#include "common/win/Settings.h"
+#include "common/win/SettingsReader.h"
+#include "textservice/Brake.h"
+#include "textservice/FieldRules.h"
+#include "textservice/win/TextService.h"
+
+namespace tesselin {
+namespace {
+
+constexpr COLORREF kPlainBackground = 0xFFFFFF;
+constexpr COLORREF kPlainText = 0x1E1C1C;
+constexpr COLORREF kStrongText = 0xFFFFFF;
+
+// The first text change range of the edit record, if any.
+bool TextChanged(ITfEditRecord* record) {
+  if (!record) return false;
+  ComRef<IEnumTfRanges> ranges;
+  if (FAILED(record->GetTextAndPropertyUpdates(TF_GTP_INCL_TEXT, nullptr, 0, ranges.Put())) ||
+      !ranges) {
+    return false;
+  }
+  ITfRange* range = nullptr;
+  ULONG fetched = 0;
+  const bool changed = ranges->Next(1, &range, &fetched) == S_OK && fetched == 1;
+  if (range) range->Release();
+  return changed;
+}
+
+}  // namespace
+
+STDMETHODIMP TextService::OnEndEdit(ITfContext* context, TfEditCookie ec, ITfEditRecord* record) {
+  try {
+    BrakeTimer timer;
+    if (BrakeEngaged()) {
+      HideSuggestion();
+      return S_OK;
+    }
+    if (TextChanged(record)) {
+      keys_.typing = !keys_.clickedSinceTyping.load();
+      RefreshAtCaret(context, ec);
+      return S_OK;
+    }
+    SelectionMoved(context, ec);
+  } catch (...) {
+    HideSuggestion();
+  }
+  return S_OK;
+}
+
+void TextService::SelectionMoved(ITfContext* context, TfEditCookie ec) {
+  ClearShown();
+  HideSuggestion();
+  std::u16string word;
+  bool echo = false;
+  ComRef<ITfRange> selection = SingleSelection(ec, context);
+  BOOL empty = FALSE;
+  if (!selection) {
+    echo = OwnEditPending();
+  } else if (SUCCEEDED(selection->IsEmpty(ec, &empty)) && empty) {
+    CaretContext c;
+    if (ReadCaretContext(ec, selection.Get(), c)) {
+      word = c.decision.word;
+      echo = IsExpectedEcho(c);
+    }
+  } else {
+    echo = OwnEditPending();
+  }
+  if (echo) return;
+  // The user moved the caret.
+  if (!kept_.Holds(word)) kept_.Clear();
+  if (word.empty() || word != finished_.previousWord) {
+    finished_.previousWord.clear();
+    lastSeen_.valid = false;
+  }
+}
+
+void TextService::StandAside() {
+  HideSuggestion();
+  ClearShown();
+  ClearLastCorrection();
+  kept_.Clear();
+  finished_.previousWord.clear();
+  lastSeen_.valid = false;
+}
+
+bool TextService::IsProseField(ITfContext* context, TfEditCookie ec) {
+  if (!context) return true;
+  ComRef<ITfReadOnlyProperty> property;
+  if (FAILED(context->GetAppProperty(GUID_PROP_INPUTSCOPE, property.Put())) || !property) {
+    return true;
+  }
+  ComRef<ITfRange> start;
+  if (FAILED(context->GetStart(ec, start.Put())) || !start) return true;
+  VARIANT value;
+  VariantInit(&value);
+  if (FAILED(property->GetValue(ec, start.Get(), &value))) return true;
+  bool prose = true;
+  if (value.vt == VT_UNKNOWN && value.punkVal) {
+    ComRef<ITfInputScope> scope;
+    if (SUCCEEDED(value.punkVal->QueryInterface(IID_ITfInputScope,
+                                                reinterpret_cast<void**>(scope.Put()))) &&
+        scope) {
+      InputScope* scopes = nullptr;
+      UINT count = 0;
+      if (SUCCEEDED(scope->GetInputScopes(&scopes, &count))) {
+        if (scopes) {
+          std::vector<int32_t> values(scopes, scopes + count);
+          prose = AreProseScopes(values);
+          CoTaskMemFree(scopes);
+        }
+      }
+    }
+  }
+  VariantClear(&value);
+  return prose;
+}
+
+void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
+  if (keyFollows_) {
+    echoes_.replacementSettled = false;
+    HideSuggestion();
+    ClearShown();
+    finished_.previousWord.clear();
+    finished_.previousWordUnknown = false;
+    lastSeen_.valid = false;
+    return;
+  }
+  if (!IsProseField(context, ec) || !IsActiveHere()) {
+    StandAside();
+    return;
+  }
+  EnsureDictionariesLoaded();
+  if (ReadLearnedGeneration() != learnedGenerationSeen_) ReloadLearnedWords();
+
+  ComRef<ITfContextView> view;
+  if (!context || FAILED(context->GetActiveView(view.Put())) || !view) {
+    HideSuggestion();
+    return;
+  }
+  HWND window = nullptr;
+  if (FAILED(view->GetWnd(&window))) window = nullptr;
+
+  ComRef<ITfRange> selection = SingleSelection(ec, context);
+  if (!selection) {
+    HideSuggestion();
+    return;
+  }
+  RECT caret = {};
+  BOOL clipped = FALSE;
+  bool caretKnown = view->GetTextExt(ec, selection.Get(), &caret, &clipped) == S_OK && !clipped;
+  if (caretKnown && window) {
+    POINT topLeft = {caret.left, caret.top};
+    POINT bottomRight = {caret.right, caret.bottom};
+    if (LogicalToPhysicalPointForPerMonitorDPI(window, &topLeft) &&
+        LogicalToPhysicalPointForPerMonitorDPI(window, &bottomRight)) {
+      caret = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    }
+  }
+
+  Decision d;
+  CaretContext c;
+  BOOL empty = FALSE;
+  if (SUCCEEDED(selection->IsEmpty(ec, &empty)) && empty && ReadCaretContext(ec, selection.Get(), c)) {
+    if (!echoes_.Empty()) {
+      const bool echo = IsExpectedEcho(c);
+      if (echo && !echoes_.replacementSettled) return;  // own steps still under way
+      echoes_.replacementSettled = false;
+      if (!echo) echoes_.Clear();
+    }
+    lastLanguageGerman_ = c.isGerman;
+    d = c.decision;
+
+    const bool grewUntyped =
+        GrewFasterThanTyped(lastSeen_, keys_.keyCharRun, d.word, kept_.Holds(d.word));
+    if ((keys_.pasteKeyPressed || grewUntyped) && !d.word.empty()) leaveAloneWord_ = d.word;
+
+    const bool leave = !leaveAloneWord_.empty() && leaveAloneWord_ == d.word;
+    if (!leaveAloneWord_.empty() && leaveAloneWord_ != d.word) leaveAloneWord_.clear();
+    if (leave) kept_.Clear();
+
+    if (auto learn = WatchKeptWord(kept_, c.before, d.word, d.replace,
+                                   d.replaceIgnoringSentenceStart)) {
+      Learn(*learn, false);
+    }
+    const CorrectionEngine& engine = EngineFor(c.isGerman);
+    const FinishedWords::Outcome outcome = finished_.CountTypedWord(
+        c.before, d.word, d.replace,
+        [&engine](std::u16string_view word) { return engine.IsUnknownWord(word); });
+    if (outcome.recentWord) RecordRecentWord(recentWords_, *outcome.recentWord);
+    if (outcome.learnWord) Learn(*outcome.learnWord, true);
+
+    finished_.trackFinishedWords = !leave && !keys_.pasteKeyPressed;
+    if (!finished_.trackFinishedWords) finished_.previousWordUnknown = false;
+    if (leave) d = Decision{};
+  } else {
+    lastSeen_.valid = false;
+  }
+
+  if (!d.word.empty() && caretKnown) {
+    shown_.decision = std::move(d);
+    shown_.wordRange = std::move(c.wordRange);
+    if (ReadShowPopup() && !keys_.clickedSinceTyping.load()) {
+      ShowSuggestion(caret);
+    } else {
+      HideSuggestion();
+    }
+  } else {
+    ClearShown();
+    HideSuggestion();
+  }
+}
+
+void TextService::CancelWord() {
+  leaveAloneWord_ = shown_.decision.word;
+  keys_.typing = false;
+  kept_.Clear();
+  finished_.previousWordUnknown = false;
+  ClearShown();
+  HideSuggestion();
+}
+
+void TextService::ShowSuggestion(const RECT& caret) {
+  if (!window_) return;
+  const HighlightSetting highlight = ReadHighlight();
+  COLORREF background = kPlainBackground;
+  COLORREF text = kPlainText;
+  if (highlight.index >= 1 && highlight.index <= 6) {
+    const std::optional<uint32_t> accent =
+        highlight.index == kAccentHighlightRow ? ReadAccentColor() : std::nullopt;
+    const HighlightPair pair = HighlightColorsFor(highlight.index, accent);
+    background = highlight.strong ? pair.strong : pair.light;
+    text = highlight.strong ? kStrongText : kPlainText;
+  }
+  window_->SetHighlightColors(background, text);
+  const Decision& d = shown_.decision;
+  window_->SetTexts(u"\"" + d.word + u"\"", d.suggestion, d.alternative, d.replace);
+  window_->ShowAt(caret);
+}
+
+}  // namespace tesselin
