@@ -1,0 +1,98 @@
+// Completions of the word being typed, the user's learned words, and whether a
+// word is unknown everywhere.
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/CharCase.h"
+#include "engine/CharClass.h"
+#include "engine/CorrectionEngine.h"
+
+namespace tesselin {
+namespace {
+
+constexpr size_t kCompletionsShown = 2;
+constexpr size_t kCompletionsAsked = 3;
+// Times a word must have been kept before the engine accepts it.
+constexpr int32_t kLearnedMinimumKept = 2;
+// The count every active learned word gets in the learned lexicon.
+constexpr std::u16string_view kLearnedCountText = u"10000";
+
+bool IsApostrophe(char16_t ch) { return ch == u'\'' || ch == u'\u2018' || ch == u'\u2019'; }
+
+void EraseWord(std::vector<CompletionEntry>& entries, std::u16string_view lowerWord) {
+  std::erase_if(entries,
+                [lowerWord](const CompletionEntry& entry) { return ToLower(entry.word) == lowerWord; });
+}
+
+}  // namespace
+
+std::vector<CompletionEntry> CorrectionEngine::CompletionList(std::u16string_view typed) const {
+  const std::u16string low = ToLower(typed);
+  std::vector<CompletionEntry> entries;
+  for (auto& [key, count] : mainLexicon_.CompletionsByPrefix(typed, kCompletionsAsked)) {
+    entries.push_back({mainLexicon_.DisplayForm(key), static_cast<float>(count)});
+  }
+  EraseWord(entries, low);
+  if (entries.size() > kCompletionsShown) entries.resize(kCompletionsShown);
+
+  if (!learnedLexicon_.Empty()) {
+    for (auto& [key, count] : learnedLexicon_.CompletionsByPrefix(typed, kCompletionsAsked)) {
+      if (key == low) continue;
+      EraseWord(entries, key);
+      entries.push_back({learnedLexicon_.DisplayForm(key), static_cast<float>(count)});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const CompletionEntry& a, const CompletionEntry& b) { return a.weight > b.weight; });
+    if (entries.size() > kCompletionsShown) entries.resize(kCompletionsShown);
+  }
+
+  // A shorter word that is nearly as frequent is the likelier completion.
+  if (entries.size() == 2 && entries[1].word.size() < entries[0].word.size()) {
+    const std::u16string first = ToLower(entries[0].word);
+    const std::u16string second = ToLower(entries[1].word);
+    if (first.starts_with(second)) {
+      const double a = WordFrequency(first);
+      const double b = WordFrequency(second);
+      if (b >= 0.6 * a) std::swap(entries[0], entries[1]);
+    }
+  }
+  return entries;
+}
+
+void CorrectionEngine::InstallLearnedWords(const std::vector<LearnedWord>& list) {
+  std::u16string text;
+  for (const LearnedWord& learned : list) {
+    if (learned.count < kLearnedMinimumKept) continue;
+    // A word the list already spells this way needs no learning, unless typing
+    // it would otherwise be taken for a contraction.
+    if (mainLexicon_.ExactCase(learned.word) && contractions_.Find(ToLower(learned.word)) == nullptr) {
+      continue;
+    }
+    text.append(learned.word);
+    text.push_back(u' ');
+    text.append(kLearnedCountText);
+    text.push_back(u'\n');
+  }
+  learnedLexicon_.Build(text);
+}
+
+bool CorrectionEngine::IsUnknownWord(std::u16string_view word) const {
+  if (word.size() <= 2 || !IsAlphabetic(word.front()) || !IsAlphabetic(word.back())) return false;
+  if (!std::all_of(word.begin(), word.end(),
+                   [](char16_t ch) { return IsAlphabetic(ch) || IsApostrophe(ch); })) {
+    return false;
+  }
+  std::u16string low = ToLower(word);
+  std::replace_if(low.begin(), low.end(), IsApostrophe, u'\'');
+
+  if (mainLexicon_.Contains(low) || namesLexicon_.Contains(low) || abbreviations_.Contains(low)) {
+    return false;
+  }
+  if (!learnedLexicon_.Empty() && learnedLexicon_.Contains(low)) return false;
+  if (partner_ != nullptr) return partner_->Count(low) < static_cast<uint32_t>(std::max(partnerThreshold_, 0));
+  return true;
+}
+
+}  // namespace tesselin
