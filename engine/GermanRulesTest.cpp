@@ -267,5 +267,52 @@ TEST_F(GermanRulesTest, PartnerRulesAreOffForTheEnglishEngine) {
   EXPECT_EQ(english_.PartnerStemCounts(u"downloaden"), 0.0f);
 }
 
+TEST_F(GermanRulesTest, UnlistedNounFormsAreCapitalisedNotCorrected) {
+  struct Case {
+    std::u16string context;
+    std::u16string suggestion;
+  };
+  const Case cases[] = {
+      {u"ein handbuch", u"Handbuch"},    // compound of two listed nouns
+      {u"die zeitungen", u"Zeitungen"},  // plural of a listed noun
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(EncodeUtf8(c.context));
+    const Decision decision = german_.Decide(c.context, false);
+    EXPECT_EQ(decision.suggestion, c.suggestion);
+    EXPECT_TRUE(decision.replace);
+  }
+}
+
+// "mail" is one keyboard slip away from the German "Maul": the English word is
+// kept while English evidence outweighs the German word, and corrected otherwise.
+TEST(EnglishWordInGermanTextTest, KeptOnlyWhileTheEnglishEvidenceIsStronger) {
+  struct Case {
+    const char* germanWords;
+    std::u16string suggestion;
+    bool replace;
+  };
+  const Case cases[] = {
+      {"Maul 500\n", u"", false},
+      {"Maul 2000\n", u"Maul", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.germanWords);
+    TestDictionaries englishLists;
+    englishLists.words = "mail 500\n";
+    TestDictionaries germanLists;
+    germanLists.words = c.germanWords;
+    germanLists.englishCounts = {{"mail", 1024}};
+    TestEngine english(englishLists);
+    TestEngine german(germanLists, u"de_DE");
+    german.Engine().SetPartner(&english.Engine().MainLexicon(), 1000);
+
+    const Decision decision = german.Engine().Decide(u"die mail", false);
+    EXPECT_EQ(decision.word, u"mail");
+    EXPECT_EQ(decision.suggestion, c.suggestion);
+    EXPECT_EQ(decision.replace, c.replace);
+  }
+}
+
 }  // namespace
 }  // namespace tesselin
