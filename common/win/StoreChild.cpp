@@ -89,13 +89,16 @@ int Forget(const std::u16string& stopEventName, const std::u16string& prefix, in
   int failures = 0;
   std::string forgotten;
   while (WaitForSingleObject(stop.Get(), 2) == WAIT_TIMEOUT) {
-    if (next >= count) continue;
     std::vector<std::u16string> batch;
     for (int i = next; i < next + kBatch && i < count; ++i) batch.push_back(NumberedWord(prefix, i));
+    // Once every seeded word is gone, keep rewriting the file all the same.
+    if (batch.empty()) batch.push_back(u"absentword");
     ++calls;
     if (ForgetLearnedWords(batch)) {
-      for (const auto& word : batch) forgotten += Narrow(word) + "\n";
-      next += kBatch;
+      if (next < count) {
+        for (const auto& word : batch) forgotten += Narrow(word) + "\n";
+        next += kBatch;
+      }
     } else {
       ++failures;
     }
