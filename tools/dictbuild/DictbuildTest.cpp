@@ -1,0 +1,250 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "engine/WordCounts.h"
+#include "tools/dictbuild/Corpus.h"
+#include "tools/dictbuild/Dictionary.h"
+#include "tools/dictbuild/DictionaryWriter.h"
+#include "tools/dictbuild/HandLists.h"
+#include "tools/dictbuild/HunspellExpand.h"
+#include "tools/dictbuild/Report.h"
+#include "tools/dictbuild/WordListMerge.h"
+
+namespace tesselin::dictbuild {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() / ("dictbuild_test_" + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const auto file = path_ / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file.string();
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+Corpus CorpusOf(std::initializer_list<std::pair<std::u16string, uint32_t>> counts) {
+  Corpus corpus;
+  for (const auto& [word, count] : counts) corpus.counts[word] = count;
+  return corpus;
+}
+
+uint32_t CountOf(const std::vector<LexiconLine>& lines, const std::u16string& spelling) {
+  for (const auto& line : lines)
+    if (line.spelling == spelling) return line.count;
+  return 0;
+}
+
+TEST(MergeWordLists, CasingComesFromTheSourcesAndCorpusCapitalsFoldIntoThem) {
+  const Corpus corpus = CorpusOf({{u"oder", 1000}, {u"Oder", 70}, {u"großen", 500}, {u"Großen", 40},
+                                  {u"Arm", 300}, {u"arm", 200}, {u"ARM", 5}});
+  MergeInput input;
+  input.corpus = &corpus;
+  input.forms = {{u"oder", 50}, {u"großen", 50}, {u"Arm", 50}, {u"arm", 50}};
+  const MergedLists merged = MergeWordLists(input);
+  // Sentence-initial capitals of a word the sources write in lower case are
+  // no variant; their count stays with the word.
+  EXPECT_EQ(CountOf(merged.main, u"oder"), 1070u);
+  EXPECT_EQ(CountOf(merged.main, u"großen"), 540u);
+  EXPECT_EQ(CountOf(merged.main, u"Oder"), 0u);
+  EXPECT_EQ(CountOf(merged.main, u"Großen"), 0u);
+  // Both casings in the sources: each keeps its own evidence; the stray
+  // capitals go to the better attested one.
+  EXPECT_EQ(CountOf(merged.main, u"Arm"), 305u);
+  EXPECT_EQ(CountOf(merged.main, u"arm"), 200u);
+  EXPECT_EQ(merged.main.size(), 4u);
+  EXPECT_EQ(merged.main.front(), (LexiconLine{u"oder", 1070}));
+}
+
+TEST(MergeWordLists, UnattestedSpellingGivesWayToAnAttestedOne) {
+  const Corpus corpus = CorpusOf({{u"Berlin", 7000}, {u"John", 9000}});
+  MergeInput input;
+  input.corpus = &corpus;
+  input.nameFloor = 500;
+  input.forms = {{u"Berlin", 100}, {u"berlin", 20}, {u"john", 60}, {u"teapot", 60}};
+  input.names = {{u"John", 500}, {u"Zebulon", 500}};
+  const MergedLists merged = MergeWordLists(input);
+  EXPECT_EQ(CountOf(merged.main, u"Berlin"), 7000u);
+  EXPECT_EQ(CountOf(merged.main, u"berlin"), 0u);   // the rare carriage gives way to the city
+  EXPECT_EQ(CountOf(merged.main, u"john"), 0u);     // and the rare noun to the name
+  EXPECT_EQ(CountOf(merged.main, u"teapot"), 60u);  // alone, an unattested form keeps its floor
+  EXPECT_EQ(CountOf(merged.names, u"John"), 9000u);
+  EXPECT_EQ(CountOf(merged.names, u"Zebulon"), 500u);
+}
+
+TEST(MergeWordLists, CorpusOnlyWordsAndTheFallbackCorpus) {
+  const Corpus corpus = CorpusOf({{u"website", 800}, {u"NATO", 900}, {u"Aberdeen", 700}, {u"d'art", 600}});
+  const Corpus british = CorpusOf({{u"colour", 4000}, {u"cheerio", 30}});
+  struct Case {
+    CorpusOnlyCapitals policy;
+    bool aberdeenInMain;
+  };
+  for (const Case c : {Case{CorpusOnlyCapitals::kNames, false}, Case{CorpusOnlyCapitals::kMainUnlessName, true}}) {
+    MergeInput input;
+    input.corpus = &corpus;
+    input.fallbackCorpus = &british;
+    input.corpusOnlyCapitals = c.policy;
+    input.forms = {{u"colour", 100}};
+    const MergedLists merged = MergeWordLists(input);
+    EXPECT_EQ(CountOf(merged.main, u"colour"), 4000u);
+    EXPECT_EQ(CountOf(merged.main, u"cheerio"), 0u);  // the fallback adds no words of its own
+    EXPECT_EQ(CountOf(merged.main, u"website"), 800u);
+    EXPECT_EQ(CountOf(merged.main, u"NATO"), 900u);
+    EXPECT_EQ(CountOf(merged.main, u"d'art"), 0u);
+    EXPECT_EQ(CountOf(merged.main, u"Aberdeen") > 0, c.aberdeenInMain);
+    EXPECT_EQ(CountOf(merged.names, u"Aberdeen") > 0, !c.aberdeenInMain);
+  }
+}
+
+TEST(MergeWordLists, RemovalsAndNonWordsAreLeftOut) {
+  MergeInput input;
+  input.forms = {{u"keep", 5}, {u"Drop", 5}, {u"gone", 5}, {u"E-Mail", 5}, {u"x2", 5}, {u"'tis", 5}};
+  input.removals = {u"drop", u"gone"};
+  const MergedLists merged = MergeWordLists(input);
+  EXPECT_THAT(merged.main, ElementsAre(LexiconLine{u"keep", 5}));
+}
+
+TEST(CountsValue, IsEightTimesLog2RoundedAndClamped) {
+  const std::pair<uint64_t, uint8_t> cases[] = {{0, 0}, {1, 0}, {2, 8}, {256, 64}, {300, 66},
+                                                {290, 65}, {4000000000ull, 255}, {1ull << 40, 255}};
+  for (const auto& [count, value] : cases) EXPECT_EQ(CountsValue(count), value) << count;
+}
+
+TEST(FilterContractions, KeysThatAreCommonWordsAreLeftOut) {
+  Dictionary d;
+  // 300 reads back as about 304: common. 290 reads back as about 278.
+  d.main = {{u"well", 900000}, {u"Well", 50}, {u"borderline", 300}, {u"rare", 290}};
+  FilterContractions(d, {{u"well", u"we'll"},
+                         {u"dont", u"don't"},
+                         {u"Dont", u"do not"},
+                         {u"borderline", u"x"},
+                         {u"rare", u"r'are"}});
+  EXPECT_THAT(d.contractions, ElementsAre(std::pair<std::u16string, std::u16string>{u"dont", u"don't"},
+                                          std::pair<std::u16string, std::u16string>{u"rare", u"r'are"}));
+  EXPECT_THAT(d.droppedContractionKeys, ElementsAre(u"well", u"borderline"));
+}
+
+TEST(CountsFileBytes, CoversEveryWordAndNameReadableByTheEngine) {
+  Dictionary d;
+  d.main = {{u"Berlin", 1000}, {u"berlin", 24}, {u"haus", 8}};
+  d.names = {{u"Berlin", 4096}, {u"Zebulon", 2}};
+  WordCounts counts;
+  ASSERT_TRUE(counts.LoadFromBytes(CountsFileBytes(d)));
+  EXPECT_EQ(counts.Size(), 3u);
+  EXPECT_FLOAT_EQ(counts.Lookup(u"berlin"), 4096.0f);  // the larger of 1024 (main sum) and the name
+  EXPECT_FLOAT_EQ(counts.Lookup(u"haus"), 8.0f);
+  EXPECT_FLOAT_EQ(counts.Lookup(u"zebulon"), 2.0f);
+  EXPECT_FLOAT_EQ(counts.Lookup(u"Berlin"), 0.0f);  // keys are lower-cased
+}
+
+TEST(ReadUnigramCorpus, ReadsOnlyUnigramsAndScalesToABillion) {
+  ScratchFolder folder;
+  const std::string path = folder.Write("x.lm",
+                                        "\\data\\\nngram 1=6\nngram 2=1\n\n\\1-grams:\n1 <s>\n"
+                                        "499999999 the\n250000000 Haus\n249999999 A-Dur\n1 2010\n\n"
+                                        "\\2-grams:\n77 the Haus\n\\end\\\n");
+  const auto corpus = ReadUnigramCorpus(path);
+  ASSERT_TRUE(corpus);
+  EXPECT_EQ(corpus->rawTotal, 1000000000u);
+  EXPECT_EQ(corpus->Exact(u"the"), 499999999u);
+  EXPECT_EQ(corpus->Exact(u"Haus"), 250000000u);
+  EXPECT_EQ(corpus->counts.size(), 2u);  // no markers, numbers, hyphenated tokens or bigrams
+
+  const std::string half = folder.Write("y.lm", "\\1-grams:\n400 der\n100 Haus\r\n");
+  const auto scaled = ReadUnigramCorpus(half);
+  ASSERT_TRUE(scaled);
+  EXPECT_EQ(scaled->Exact(u"der"), 800000000u);
+  EXPECT_EQ(scaled->Exact(u"Haus"), 200000000u);
+  EXPECT_FALSE(ReadUnigramCorpus(folder.Write("empty.lm", "\\1-grams:\n")));
+  EXPECT_FALSE(ReadUnigramCorpus("/nonexistent/x.lm"));
+}
+
+TEST(Hunspell, CompoundOnlyAndAffixNeedingStemsAreNotWords) {
+  const std::vector<std::string> aff = {"SET UTF-8", "ONLYINCOMPOUND o", "NEEDAFFIX h", "FORBIDDENWORD d",
+                                        "COMPOUNDBEGIN x"};
+  const std::string excluded = ExcludedFlags(aff);
+  EXPECT_EQ(excluded, "ohd");
+  const std::vector<std::string> dic = {"5", "\tHeader text", "Haus/Tpmij", "haus/Tpozm", "haus/hke",
+                                        "sagen/DIVXYW", "Mist/d", "oder"};
+  EXPECT_THAT(StandaloneStems(dic, excluded), ElementsAre("Haus/Tpmij", "sagen/DIVXYW", "oder"));
+
+  const std::pair<std::u16string, bool> forms[] = {
+      {u"Haus", true},        {u"großen", true},  {u"geht's", true}, {u"IBMs", true},
+      {u"LehrerIn", false},   {u"-haus", false},  {u"Haus-", false}, {u"E-Mail", false},
+      {u"LehrerInnen", false}};
+  for (const auto& [form, standalone] : forms) EXPECT_EQ(IsStandaloneForm(form), standalone);
+}
+
+TEST(HandLists, ContractionNotesAreStrippedAndAdditionsTakeCounts) {
+  ScratchFolder folder;
+  const auto contractions =
+      ReadContractionList(folder.Write("c.txt", "# notes: where these come from\ndont don't\nsingle\n"
+                                                "im I'm extra\r\n  \n"));
+  ASSERT_TRUE(contractions);
+  EXPECT_THAT(*contractions, ElementsAre(std::pair<std::u16string, std::u16string>{u"dont", u"don't"},
+                                         std::pair<std::u16string, std::u16string>{u"im", u"I'm"}));
+  const auto additions =
+      ReadAdditionList(folder.Write("a.txt", "# header\nokay\nemail 700 # common\n\n  website x\n"), 100);
+  ASSERT_TRUE(additions);
+  ASSERT_EQ(additions->size(), 3u);
+  EXPECT_EQ((*additions)[0].spelling, u"okay");
+  EXPECT_EQ((*additions)[0].floor, 100u);
+  EXPECT_EQ((*additions)[1].floor, 700u);
+  EXPECT_EQ((*additions)[2].spelling, u"website");
+  EXPECT_EQ((*additions)[2].floor, 100u);
+  EXPECT_FALSE(ReadItemList("/nonexistent/list.txt"));
+}
+
+TEST(DropNamesThatAreWords, OnlyNamesSpelledAsLowerCaseWordsGo) {
+  Dictionary d;
+  d.main = {{u"will", 1000}, {u"Berlin", 50}, {u"mark", 10}};
+  d.names = {{u"Will", 300}, {u"Berlin", 50}, {u"Mark", 900}, {u"Zoe", 5}};
+  DropNamesThatAreWords(d);
+  EXPECT_THAT(d.names, ElementsAre(LexiconLine{u"Berlin", 50}, LexiconLine{u"Zoe", 5}));
+}
+
+TEST(TextTokens, FollowTheEngineWordShape) {
+  EXPECT_THAT(TextTokens(u"Don\u2019t panic: it's 42 o'clock, 'quoted' R2D2 -- done."),
+              ElementsAre(u"Don't", u"panic", u"it's", u"o'clock", u"quoted'", u"done"));
+}
+
+TEST(WriteDictionary, WritesAllSevenFilesInTheirFormats) {
+  ScratchFolder folder;
+  const std::string dir = std::filesystem::path(folder.Write("marker", "")).parent_path().string();
+  Dictionary d;
+  d.tag = "xx_XX";
+  d.main = {{u"Haus", 20}, {u"groß", 7}};
+  d.contractions = {{u"dont", u"don't"}};
+  d.abbreviations = {u"usw"};
+  std::string error;
+  ASSERT_TRUE(WriteDictionary(d, dir, error)) << error;
+  std::ifstream main(dir + "/xx_XX.txt", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(main)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "Haus 20\ngro\xC3\x9F 7\n");
+  EXPECT_EQ(ContractionsText(d.contractions), "dont don't\n");
+  EXPECT_EQ(WordSetText("note", d.abbreviations), "# note\nusw\n");
+  for (const char* suffix : {"_names.txt", "_noun_markers.txt", "_s_stems.txt", "_counts.bin"})
+    EXPECT_TRUE(std::filesystem::exists(dir + "/xx_XX" + suffix)) << suffix;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/xx_XX.txt.new"));
+}
+
+}  // namespace
+}  // namespace tesselin::dictbuild

@@ -1,0 +1,149 @@
+#include "tools/dictbuild/WordListMerge.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "engine/CharCase.h"
+#include "tools/dictbuild/SourceText.h"
+
+namespace tesselin::dictbuild {
+
+namespace {
+
+struct Spelling {
+  std::u16string text;
+  uint32_t formFloor = 0;  // count as a word form without corpus evidence
+  uint32_t nameFloor = 0;  // count as a name without corpus evidence
+  uint32_t count = 0;    // corpus count of exactly this spelling
+  bool isForm = false;   // vouched for by a word-form source
+  bool isName = false;   // vouched for by a names source
+};
+
+// Spellings grouped by lower-cased word; std::map keeps the build reproducible.
+using ByKey = std::map<std::u16string, std::vector<Spelling>>;
+
+void AddSpelling(ByKey& byKey, const std::u16string& text, uint32_t floor, bool isName) {
+  auto& group = byKey[ToLower(text)];
+  auto it = std::find_if(group.begin(), group.end(), [&](const Spelling& s) { return s.text == text; });
+  if (it == group.end()) {
+    group.push_back({text});
+    it = group.end() - 1;
+  }
+  if (isName) {
+    it->isName = true;
+    it->nameFloor = std::max(it->nameFloor, floor);
+  } else {
+    it->isForm = true;
+    it->formFloor = std::max(it->formFloor, floor);
+  }
+}
+
+uint32_t Saturate(uint64_t value) { return static_cast<uint32_t>(std::clamp<uint64_t>(value, 1, 0xFFFFFFFFu)); }
+
+void SortByCount(std::vector<LexiconLine>& lines) {
+  std::sort(lines.begin(), lines.end(), [](const LexiconLine& a, const LexiconLine& b) {
+    return a.count != b.count ? a.count > b.count : a.spelling < b.spelling;
+  });
+}
+
+// Lines of a word the sources know. Spellings the sources do not vouch for
+// fold into the best-attested word form (or, for a name-only word, vanish:
+// the name keeps its own evidence).
+void SourceWordLines(std::vector<Spelling>& group, const std::vector<Spelling>* corpusGroup,
+                     const Corpus* fallback, std::vector<LexiconLine>& main,
+                     std::map<std::u16string, uint32_t>& names) {
+  uint64_t folded = 0;
+  if (corpusGroup) {
+    for (const auto& c : *corpusGroup) {
+      auto it = std::find_if(group.begin(), group.end(), [&](const Spelling& s) { return s.text == c.text; });
+      if (it != group.end()) {
+        it->count = c.count;
+      } else {
+        folded += c.count;
+      }
+    }
+  }
+  if (fallback) {
+    for (auto& s : group)
+      if (s.count == 0) s.count = fallback->Exact(s.text);
+  }
+  const bool anyEvidence = std::any_of(group.begin(), group.end(), [](const Spelling& s) { return s.count > 0; });
+  std::erase_if(group, [&](const Spelling& s) { return anyEvidence && s.count == 0; });
+
+  // The word form that takes the folded counts: the best attested, else a
+  // lower-case one, else the first.
+  Spelling* target = nullptr;
+  for (auto& s : group) {
+    if (!s.isForm) continue;
+    if (!target || s.count > target->count ||
+        (s.count == target->count && AllLower(s.text) && !AllLower(target->text)))
+      target = &s;
+  }
+  for (auto& s : group) {
+    uint64_t count = s.count;
+    if (s.isForm) {
+      uint64_t formCount = count;
+      if (&s == target) formCount += folded;
+      main.push_back({s.text, Saturate(formCount == 0 ? s.formFloor : formCount)});
+    }
+    if (s.isName) {
+      auto& n = names[s.text];
+      n = std::max(n, Saturate(count == 0 ? s.nameFloor : count));
+    }
+  }
+}
+
+}  // namespace
+
+MergedLists MergeWordLists(const MergeInput& input) {
+  ByKey sources;
+  for (const auto& f : input.forms)
+    if (IsPlainWord(f.spelling)) AddSpelling(sources, f.spelling, f.floor, false);
+  for (const auto& n : input.names)
+    if (IsPlainWord(n.spelling)) AddSpelling(sources, n.spelling, std::max(n.floor, input.nameFloor), true);
+
+  ByKey corpus;
+  if (input.corpus) {
+    for (const auto& [text, count] : input.corpus->counts) corpus[ToLower(text)].push_back({text, 0, 0, count});
+    for (auto& [key, group] : corpus)
+      std::sort(group.begin(), group.end(), [](const Spelling& a, const Spelling& b) { return a.text < b.text; });
+  }
+
+  MergedLists result;
+  std::map<std::u16string, uint32_t> names;
+  for (auto& [key, group] : sources) {
+    const auto it = corpus.find(key);
+    SourceWordLines(group, it == corpus.end() ? nullptr : &it->second, input.fallbackCorpus, result.main, names);
+  }
+
+  for (const auto& [key, group] : corpus) {
+    if (sources.count(key)) continue;
+    bool wordLike = false;
+    for (const auto& s : group) wordLike = wordLike || AllLower(s.text) || AllCapitals(s.text);
+    const bool toMain = wordLike || input.corpusOnlyCapitals == CorpusOnlyCapitals::kMainUnlessName;
+    for (const auto& s : group) {
+      // An apostrophe form only the corpus knows is usually a split foreign
+      // name (d'Estaing): not a word of its own.
+      if (s.text.find(u'\'') != std::u16string::npos) continue;
+      if (toMain) {
+        result.main.push_back({s.text, Saturate(s.count)});
+      } else {
+        auto& n = names[s.text];
+        n = std::max(n, Saturate(s.count));
+      }
+    }
+  }
+  for (const auto& [spelling, count] : names) result.names.push_back({spelling, count});
+
+  const auto removed = [&](const LexiconLine& l) {
+    return input.removals.count(l.spelling) > 0 || input.removals.count(ToLower(l.spelling)) > 0;
+  };
+  std::erase_if(result.main, removed);
+  std::erase_if(result.names, removed);
+  SortByCount(result.main);
+  SortByCount(result.names);
+  return result;
+}
+
+}  // namespace tesselin::dictbuild

@@ -1,0 +1,64 @@
+// Joins word-form sources (which words exist and how they are written) with
+// corpus frequencies (how often each spelling occurs) into the lines of the
+// main word list and the names list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "tools/dictbuild/Corpus.h"
+
+namespace tesselin::dictbuild {
+
+// A spelling vouched for by a word-form source, and the count it gets when
+// the corpus has never seen it.
+struct SourceForm {
+  std::u16string spelling;
+  uint32_t floor = 1;
+};
+
+// A "word count" line of a lexicon file.
+struct LexiconLine {
+  std::u16string spelling;
+  uint32_t count = 0;
+
+  bool operator==(const LexiconLine&) const = default;
+};
+
+// What becomes of a capitalised spelling that only the corpus knows.
+enum class CorpusOnlyCapitals {
+  kNames,        // a name (English: capitalised words that are not in the word lists)
+  kMainUnlessName,  // a word (German: nouns and compounds), a name only when listed as one
+};
+
+struct MergeInput {
+  std::vector<SourceForm> forms;   // main-list spellings
+  std::vector<SourceForm> names;   // proper names
+  const Corpus* corpus = nullptr;
+  // Consulted for source spellings the corpus lacks (British spellings in an
+  // American corpus); its own words are not added.
+  const Corpus* fallbackCorpus = nullptr;
+  CorpusOnlyCapitals corpusOnlyCapitals = CorpusOnlyCapitals::kNames;
+  uint32_t nameFloor = 1;
+  // Spellings, or lower-cased words, that neither list may hold.
+  std::unordered_set<std::u16string> removals;
+};
+
+struct MergedLists {
+  std::vector<LexiconLine> main;   // most frequent first
+  std::vector<LexiconLine> names;  // most frequent first
+};
+
+// Casing comes from the sources (word forms and names): a corpus spelling of
+// a word that the sources write differently (sentence-initial "Oder" of
+// "oder", "Großen" of the adjective "großen") is not a variant; its count goes
+// to the word-form spelling with the most corpus evidence. A source spelling
+// the corpus never saw is dropped when another spelling of the same word has
+// corpus evidence (the rare "berlin" beside "Berlin", "john" beside the name
+// "John"); otherwise it keeps its floor. Words the sources lack are taken
+// from the corpus as written.
+MergedLists MergeWordLists(const MergeInput& input);
+
+}  // namespace tesselin::dictbuild
