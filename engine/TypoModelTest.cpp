@@ -103,7 +103,9 @@ TEST(TypoModelTest, EachPassFindsItsKindOfError) {
     const std::string label(c.typed.begin(), c.typed.end());
     EXPECT_EQ(candidate.present, !c.expected.empty()) << label;
     EXPECT_EQ(candidate.word, c.expected) << label;
-    if (candidate.present) EXPECT_NEAR(candidate.similarity, c.similarity, 1e-5) << label;
+    if (candidate.present) {
+      EXPECT_NEAR(candidate.similarity, c.similarity, 1e-5) << label;
+    }
   }
 }
 

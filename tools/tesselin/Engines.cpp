@@ -36,8 +36,8 @@ bool Engines::Load(std::u16string_view folder, std::string& error) {
   const bool german = german_.LoadLanguage(path, u"de_DE");
   german_.SetPartner(&english_.MainLexicon(), kPartnerThreshold);
   if (english && german) return true;
-  error = "cannot read the " + std::string(english ? "de_DE" : "en_US") + " dictionaries in " +
-          EncodeUtf8(folder);
+  const char* failed = !english && !german ? "en_US and de_DE" : (english ? "de_DE" : "en_US");
+  error = "cannot read the dictionaries in " + EncodeUtf8(folder) + " (" + failed + " files missing or unreadable)";
   return false;
 }
 

@@ -51,7 +51,9 @@ void CheckDecisions(const std::vector<DecideCase>& cases) {
   for (const DecideCase& c : cases) {
     const Decision d = RealEngines()->For(c.language).Decide(c.context, false);
     const std::string label = Narrow(c.context) + " -> " + FormatDecision(d);
-    if (c.suggestion) EXPECT_EQ(Narrow(d.suggestion), Narrow(*c.suggestion)) << label;
+    if (c.suggestion) {
+      EXPECT_EQ(Narrow(d.suggestion), Narrow(*c.suggestion)) << label;
+    }
     EXPECT_EQ(d.replace, c.replace) << label;
   }
 }
