@@ -9,9 +9,15 @@
 namespace tesselin {
 
 // 'A'..'Z' and U+00C0..U+00DE except U+00D7 go down by 32; nothing else changes.
-char16_t ToLower(char16_t ch);
+inline char16_t ToLower(char16_t ch) {
+  const bool upper = (ch >= u'A' && ch <= u'Z') || (ch >= 0x00C0 && ch <= 0x00DE && ch != 0x00D7);
+  return upper ? static_cast<char16_t>(ch + 32) : ch;
+}
 // 'a'..'z' and U+00E0..U+00FE except U+00F7 go up by 32; nothing else changes.
-char16_t ToUpper(char16_t ch);
+inline char16_t ToUpper(char16_t ch) {
+  const bool lower = (ch >= u'a' && ch <= u'z') || (ch >= 0x00E0 && ch <= 0x00FE && ch != 0x00F7);
+  return lower ? static_cast<char16_t>(ch - 32) : ch;
+}
 
 std::u16string ToLower(std::u16string_view text);
 std::u16string ToUpper(std::u16string_view text);
@@ -19,7 +25,16 @@ std::u16string ToUpper(std::u16string_view text);
 std::u16string Capitalize(std::u16string_view text);
 
 // 'a'..'z' -> 0..25, U+00E4 -> 26, U+00F6 -> 27, U+00FC -> 28, U+00DF -> 29, else 30.
-int LetterIndex(char16_t ch);
+inline int LetterIndex(char16_t ch) {
+  if (ch >= u'a' && ch <= u'z') return ch - u'a';
+  switch (ch) {
+    case 0x00E4: return 26;  // ä
+    case 0x00F6: return 27;  // ö
+    case 0x00FC: return 28;  // ü
+    case 0x00DF: return 29;  // ß
+    default: return 30;
+  }
+}
 // Bit LetterIndex(ch) for every character (bit 30 collects all others).
 uint32_t LetterMask(std::u16string_view text);
 

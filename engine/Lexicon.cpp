@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "engine/CharCase.h"
 
@@ -10,54 +11,84 @@ namespace tesselin {
 namespace {
 
 constexpr uint32_t kMaxCount = 0xFFFFFFFFu;
+constexpr size_t kPrefixUnits = 8;
 
 // One valid word-list line. `line` is its number among the valid lines, so
-// sorting by it restores file order.
+// ordering by it restores file order.
 struct LineRecord {
-  uint64_t prefix;  // first four code units of the lower-cased word, for quick ordering
+  // The first eight lower-cased code units, for ordering without a look at the
+  // text (zero beyond the word's end).
+  uint64_t prefix;
+  uint64_t prefix2;
   uint32_t offset;
-  uint32_t length;
+  uint16_t length;
+  uint16_t lowerCased;  // the word as written has no capital: it equals its key
   uint32_t count;
   uint32_t line;
 };
 
-uint64_t PrefixKey(std::u16string_view word) {
+// What the indexes need of a word, filed under the number of its first line.
+struct IndexItem {
+  uint32_t entry = 0xFFFFFFFFu;
+  uint32_t length = 0;
+  char16_t first = 0;
+  char16_t second = 0;
+};
+
+uint64_t LoweredPrefix(const char16_t* word, size_t length, size_t from) {
   uint64_t key = 0;
-  for (size_t i = 0; i < 4; ++i) key = key << 16 | (i < word.size() ? word[i] : 0);
+  for (size_t i = from; i < from + 4; ++i) key = key << 16 | (i < length ? ToLower(word[i]) : 0);
   return key;
 }
 
 uint32_t SaturatingAdd(uint32_t a, uint32_t b) { return b > kMaxCount - a ? kMaxCount : a + b; }
 
 // Parses "word count..." lines; see Lexicon::Build for what is skipped.
-std::vector<LineRecord> ParseLines(std::u16string_view text, std::u16string_view lower) {
+std::vector<LineRecord> ParseLines(std::u16string_view text, size_t& wordUnits) {
   std::vector<LineRecord> records;
-  records.reserve(text.size() / 8);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find(u'\n', start);
-    if (end == std::u16string_view::npos) end = text.size();
-    const std::u16string_view line = text.substr(start, end - start);
-    const size_t space = line.find(u' ');
-    if (space != std::u16string_view::npos && space > 0 && space <= Lexicon::kMaxWordLength &&
-        space + 1 < line.size() && line[space + 1] >= u'0' && line[space + 1] <= u'9') {
+  records.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), u'\n')) + 1);
+  wordUnits = 0;
+  const char16_t* const begin = text.data();
+  const char16_t* const end = begin + text.size();
+  for (const char16_t* line = begin; line < end;) {
+    const char16_t* p = line;
+    while (p < end && *p != u' ' && *p != u'\n') ++p;
+    const auto length = static_cast<size_t>(p - line);
+    if (p < end && *p == u' ' && length > 0 && length <= Lexicon::kMaxWordLength && p + 1 < end &&
+        p[1] >= u'0' && p[1] <= u'9') {
       uint32_t count = 0;
-      for (size_t i = space + 1; i < line.size() && line[i] >= u'0' && line[i] <= u'9'; ++i) {
-        const uint32_t digit = line[i] - u'0';
+      for (++p; p < end && *p >= u'0' && *p <= u'9'; ++p) {
+        const uint32_t digit = *p - u'0';
         count = count > (kMaxCount - digit) / 10 ? kMaxCount : count * 10 + digit;
       }
-      const auto offset = static_cast<uint32_t>(start);
-      records.push_back({PrefixKey(lower.substr(offset, space)), offset, static_cast<uint32_t>(space), count,
+      bool lowerCased = true;
+      for (size_t i = 0; i < length; ++i) lowerCased &= ToLower(line[i]) == line[i];
+      records.push_back({LoweredPrefix(line, length, 0), LoweredPrefix(line, length, 4),
+                         static_cast<uint32_t>(line - begin), static_cast<uint16_t>(length), lowerCased, count,
                          static_cast<uint32_t>(records.size())});
+      wordUnits += length;
     }
-    start = end + 1;
+    while (p < end && *p != u'\n') ++p;
+    line = p + 1;
   }
   return records;
 }
 
-const std::vector<uint32_t>& NoEntries() {
-  static const std::vector<uint32_t> empty;
-  return empty;
+char16_t PrefixUnit(const LineRecord& record, size_t i) {
+  const uint64_t bits = i < 4 ? record.prefix : record.prefix2;
+  return static_cast<char16_t>(bits >> (16 * (3 - i % 4)));
+}
+
+// Code-unit order of the lower-cased words of two records whose prefixes are
+// equal (so their first units, up to eight, are known to agree).
+int CompareLowered(const char16_t* text, const LineRecord& a, const LineRecord& b) {
+  const size_t common = std::min(a.length, b.length);
+  for (size_t i = std::min(common, kPrefixUnits); i < common; ++i) {
+    const char16_t x = ToLower(text[a.offset + i]);
+    const char16_t y = ToLower(text[b.offset + i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
 }
 
 uint32_t FirstLetterKey(char16_t ch, size_t length) {
@@ -66,6 +97,27 @@ uint32_t FirstLetterKey(char16_t ch, size_t length) {
 
 uint64_t FirstTwoKey(char16_t ch1, char16_t ch2, size_t length) {
   return static_cast<uint64_t>(ch1) << 32 | static_cast<uint64_t>(ch2) << 8 | static_cast<uint64_t>(length);
+}
+
+// Lays out the lists of one index in `lists`, each in the order of `items`.
+template <typename Key, typename KeyOfItem, typename Wanted>
+void FillIndex(const std::vector<IndexItem>& items, SpanMap<Key>& map, std::vector<uint32_t>& lists,
+               KeyOfItem keyOf, Wanted wanted) {
+  for (const IndexItem& item : items) {
+    if (item.entry != 0xFFFFFFFFu && wanted(item)) ++map[keyOf(item)].count;
+  }
+  auto next = static_cast<uint32_t>(lists.size());
+  map.ForEach([&](Key, typename SpanMap<Key>::Span& span) {
+    span.offset = next;
+    next += span.count;
+    span.count = 0;  // counts up again while filling
+  });
+  lists.resize(next);
+  for (const IndexItem& item : items) {
+    if (item.entry == 0xFFFFFFFFu || !wanted(item)) continue;
+    auto& span = map[keyOf(item)];
+    lists[span.offset + span.count++] = item.entry;
+  }
 }
 
 // Lower-cases a word into a fixed buffer, so that look-ups allocate nothing.
@@ -85,33 +137,27 @@ class LowerBuffer {
   size_t size_ = 0;
 };
 
-template <typename Map>
-void ShrinkLists(Map& map) {
-  for (auto& [key, list] : map) list.shrink_to_fit();
-}
-
 }  // namespace
 
-// Build: lower-case the whole text once (offsets stay the same), parse the
-// valid lines, order them by lower-cased word with file order kept among equal
-// words, fold each run of equal words into one entry, then fill the indexes in
-// order of each word's first line. A line is skipped when it has no space, the
-// space comes first, nothing or a non-digit follows the space, or its word is
-// longer than kMaxWordLength.
+// Build: parse the valid lines, order them by lower-cased word with file order
+// kept among equal words (the words are lower-cased on the fly, so offsets into
+// the text stay valid), fold each run of equal words into one entry, then lay
+// out the indexes in order of each word's first line. A line is skipped when it
+// has no space, the space comes first, nothing or a non-digit follows the
+// space, or its word is longer than kMaxWordLength.
 void Lexicon::Build(std::u16string_view text) {
   // Offsets are 32-bit; text beyond that cannot be addressed.
-  if (text.size() >= std::numeric_limits<uint32_t>::max()) text = text.substr(0, kMaxCount - 1);
-  const std::u16string lower = ToLower(text);
-  const std::u16string_view lowerView = lower;
+  if (text.size() >= kMaxCount) text = text.substr(0, kMaxCount - 1);
+  const char16_t* units = text.data();
 
-  std::vector<LineRecord> records = ParseLines(text, lowerView);
-  std::sort(records.begin(), records.end(), [&](const LineRecord& a, const LineRecord& b) {
+  size_t wordUnits = 0;
+  std::vector<LineRecord> records = ParseLines(text, wordUnits);
+  std::sort(records.begin(), records.end(), [units](const LineRecord& a, const LineRecord& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    if (a.length > 4 || b.length > 4) {
-      const int order = lowerView.substr(a.offset, a.length).compare(lowerView.substr(b.offset, b.length));
+    if (a.prefix2 != b.prefix2) return a.prefix2 < b.prefix2;
+    if (a.length > kPrefixUnits || b.length > kPrefixUnits || a.length != b.length) {
+      const int order = CompareLowered(units, a, b);
       if (order != 0) return order < 0;
-    } else if (a.length != b.length) {
-      return a.length < b.length;
     }
     return a.line < b.line;
   });
@@ -120,67 +166,78 @@ void Lexicon::Build(std::u16string_view text) {
   std::u16string displayText;
   std::u16string variantText;
   std::vector<LexiconEntry> entries;
-  std::unordered_map<uint32_t, VariantSpan> casingVariants;
-  keyText.reserve(records.size() * 8);
+  SpanMap<uint32_t> casingVariants;
+  keyText.reserve(wordUnits);
   entries.reserve(records.size());
-  // The entry of every line that is its word's first line, by line number.
-  std::vector<uint32_t> entryStartingAt(records.size(), kNotFound);
+  std::vector<IndexItem> itemAtLine(records.size());
   uint64_t totalCount = 0;
 
+  // After sorting, the lines are visited in no order of the text, so the text
+  // is read only where the records do not already tell: the units of a long
+  // word beyond its prefix, and spellings with capitals.
   for (size_t runStart = 0; runStart < records.size();) {
     const LineRecord& first = records[runStart];
-    const std::u16string_view key = lowerView.substr(first.offset, first.length);
-    size_t runEnd = runStart + 1;
-    while (runEnd < records.size() && records[runEnd].prefix == first.prefix &&
-           records[runEnd].length == first.length &&
-           lowerView.substr(records[runEnd].offset, first.length) == key) {
-      ++runEnd;
-    }
-    uint32_t sum = 0;
-    size_t preferred = runStart;
-    for (size_t i = runStart; i < runEnd; ++i) {
-      sum = SaturatingAdd(sum, records[i].count);
-      if (records[i].count > records[preferred].count) preferred = i;
-    }
-    const auto entryNumber = static_cast<uint32_t>(entries.size());
+    const uint32_t length = first.length;
     LexiconEntry entry;
     entry.keyOffset = static_cast<uint32_t>(keyText.size());
-    entry.keyLength = first.length;
+    entry.keyLength = length;
+    keyText.resize(keyText.size() + length);
+    char16_t* keyOut = keyText.data() + entry.keyOffset;
+    for (uint32_t i = 0; i < length; ++i) {
+      const char16_t ch = i < kPrefixUnits ? PrefixUnit(first, i) : ToLower(units[first.offset + i]);
+      keyOut[i] = ch;
+      entry.letterMask |= 1u << LetterIndex(ch);
+    }
+    const std::u16string_view key(keyText.data() + entry.keyOffset, length);
+
+    size_t runEnd = runStart + 1;
+    uint32_t sum = first.count;
+    size_t preferred = runStart;
+    for (; runEnd < records.size(); ++runEnd) {
+      const LineRecord& next = records[runEnd];
+      if (next.prefix != first.prefix || next.prefix2 != first.prefix2 || next.length != length ||
+          CompareLowered(units, first, next) != 0) {
+        break;
+      }
+      sum = SaturatingAdd(sum, next.count);
+      if (next.count > records[preferred].count) preferred = runEnd;
+    }
     entry.count = sum;
-    entry.letterMask = LetterMask(key);
-    const std::u16string_view spelling = text.substr(records[preferred].offset, first.length);
-    if (spelling != key) {
+    if (!records[preferred].lowerCased) {
       entry.displayOffset = static_cast<uint32_t>(displayText.size());
-      displayText.append(spelling);
+      displayText.append(text.substr(records[preferred].offset, length));
     }
-    keyText.append(key);
+    const auto entryNumber = static_cast<uint32_t>(entries.size());
     if (runEnd - runStart >= 2) {
-      casingVariants.emplace(entryNumber, VariantSpan{static_cast<uint32_t>(variantText.size()),
-                                                      static_cast<uint32_t>(runEnd - runStart)});
-      for (size_t i = runStart; i < runEnd; ++i) variantText.append(text.substr(records[i].offset, first.length));
+      casingVariants[entryNumber] = {static_cast<uint32_t>(variantText.size()),
+                                     static_cast<uint32_t>(runEnd - runStart)};
+      for (size_t i = runStart; i < runEnd; ++i) {
+        variantText.append(records[i].lowerCased ? key : text.substr(records[i].offset, length));
+      }
     }
+    itemAtLine[first.line] = {entryNumber, length, key[0], length >= 2 ? key[1] : u'\0'};
     entries.push_back(entry);
-    entryStartingAt[first.line] = entryNumber;
     totalCount += sum;
     runStart = runEnd;
   }
+  records = {};
 
-  std::unordered_map<uint32_t, std::vector<uint32_t>> firstLetterIndex;
-  std::unordered_map<uint64_t, std::vector<uint32_t>> twoLetterIndex;
-  firstLetterIndex.reserve(1024);
-  twoLetterIndex.reserve(16384);
-  for (const uint32_t entryNumber : entryStartingAt) {
-    if (entryNumber == kNotFound) continue;
-    const LexiconEntry& entry = entries[entryNumber];
-    const std::u16string_view key(keyText.data() + entry.keyOffset, entry.keyLength);
-    firstLetterIndex[FirstLetterKey(key[0], key.size())].push_back(entryNumber);
-    if (key.size() >= 2) twoLetterIndex[FirstTwoKey(key[0], key[1], key.size())].push_back(entryNumber);
-  }
-  ShrinkLists(firstLetterIndex);
-  ShrinkLists(twoLetterIndex);
+  SpanMap<uint32_t> firstLetterIndex;
+  SpanMap<uint64_t> twoLetterIndex;
+  std::vector<uint32_t> indexLists;
+  indexLists.reserve(entries.size() * 2);
+  FillIndex(
+      itemAtLine, firstLetterIndex, indexLists,
+      [](const IndexItem& item) { return FirstLetterKey(item.first, item.length); },
+      [](const IndexItem&) { return true; });
+  FillIndex(
+      itemAtLine, twoLetterIndex, indexLists,
+      [](const IndexItem& item) { return FirstTwoKey(item.first, item.second, item.length); },
+      [](const IndexItem& item) { return item.length >= 2; });
+
   entries.shrink_to_fit();
   keyText.shrink_to_fit();
-  displayText.shrink_to_fit();
+  indexLists.shrink_to_fit();
 
   keyText_ = std::move(keyText);
   displayText_ = std::move(displayText);
@@ -188,20 +245,22 @@ void Lexicon::Build(std::u16string_view text) {
   totalCount_ = totalCount;
   firstLetterIndex_ = std::move(firstLetterIndex);
   twoLetterIndex_ = std::move(twoLetterIndex);
+  indexLists_ = std::move(indexLists);
   casingVariants_ = std::move(casingVariants);
   variantText_ = std::move(variantText);
 }
 
-uint32_t Lexicon::Find(std::u16string_view lowerWord) const {
+uint32_t Lexicon::LowerBound(std::u16string_view lowerWord) const {
   const auto it = std::lower_bound(entries_.begin(), entries_.end(), lowerWord,
-                                   [&](const LexiconEntry& entry, std::u16string_view word) {
-                                     return std::u16string_view(keyText_.data() + entry.keyOffset, entry.keyLength) <
-                                            word;
+                                   [this](const LexiconEntry& entry, std::u16string_view word) {
+                                     return Key(entry) < word;
                                    });
-  if (it == entries_.end() || std::u16string_view(keyText_.data() + it->keyOffset, it->keyLength) != lowerWord) {
-    return kNotFound;
-  }
   return static_cast<uint32_t>(it - entries_.begin());
+}
+
+uint32_t Lexicon::Find(std::u16string_view lowerWord) const {
+  const uint32_t at = LowerBound(lowerWord);
+  return at < entries_.size() && Key(entries_[at]) == lowerWord ? at : kNotFound;
 }
 
 bool Lexicon::Contains(std::u16string_view word) const {
@@ -224,13 +283,13 @@ bool Lexicon::ExactCase(std::u16string_view word) const {
   const LexiconEntry& entry = entries_[found];
   const std::u16string_view preferred =
       entry.displayOffset == LexiconEntry::kNoDisplay
-          ? std::u16string_view(keyText_.data() + entry.keyOffset, entry.keyLength)
+          ? Key(entry)
           : std::u16string_view(displayText_.data() + entry.displayOffset, entry.keyLength);
   if (word == preferred) return true;
-  const auto variants = casingVariants_.find(found);
-  if (variants == casingVariants_.end()) return false;
-  for (uint32_t i = 0; i < variants->second.count; ++i) {
-    const size_t offset = variants->second.offset + static_cast<size_t>(i) * entry.keyLength;
+  const auto* variants = casingVariants_.Find(found);
+  if (variants == nullptr) return false;
+  for (uint32_t i = 0; i < variants->count; ++i) {
+    const size_t offset = variants->offset + static_cast<size_t>(i) * entry.keyLength;
     if (word == std::u16string_view(variantText_.data() + offset, entry.keyLength)) return true;
   }
   return false;
@@ -251,46 +310,37 @@ std::vector<std::pair<std::u16string, uint32_t>> Lexicon::CompletionsByPrefix(st
   LowerBuffer lower;
   if (n == 0 || !lower.Set(prefix)) return result;
   const std::u16string_view low = lower.View();
-  const auto begin = std::lower_bound(entries_.begin(), entries_.end(), low,
-                                      [&](const LexiconEntry& entry, std::u16string_view word) {
-                                        return std::u16string_view(keyText_.data() + entry.keyOffset,
-                                                                   entry.keyLength) < word;
-                                      });
   // Kept entries by descending count; a newcomer goes after every kept entry
   // whose count is at least its own, so on ties the earlier key stays first.
-  std::vector<const LexiconEntry*> kept;
-  for (auto it = begin; it != entries_.end(); ++it) {
-    const std::u16string_view key(keyText_.data() + it->keyOffset, it->keyLength);
-    if (key.substr(0, low.size()) != low) break;
-    const auto at = std::upper_bound(kept.begin(), kept.end(), it->count,
-                                     [](uint32_t count, const LexiconEntry* k) { return count > k->count; });
+  std::vector<uint32_t> kept;
+  for (size_t i = LowerBound(low); i < entries_.size(); ++i) {
+    const LexiconEntry& entry = entries_[i];
+    if (!Key(entry).starts_with(low)) break;
+    const auto at = std::upper_bound(kept.begin(), kept.end(), entry.count,
+                                     [this](uint32_t count, uint32_t k) { return count > entries_[k].count; });
     if (static_cast<size_t>(at - kept.begin()) >= n) continue;
-    kept.insert(at, &*it);
+    kept.insert(at, static_cast<uint32_t>(i));
     if (kept.size() > n) kept.pop_back();
   }
   result.reserve(kept.size());
-  for (const LexiconEntry* entry : kept) {
-    result.emplace_back(std::u16string(keyText_.data() + entry->keyOffset, entry->keyLength), entry->count);
-  }
+  for (const uint32_t k : kept) result.emplace_back(Key(entries_[k]), entries_[k].count);
   return result;
 }
 
-const std::vector<uint32_t>& Lexicon::EntriesByFirstLetter(char16_t ch, size_t length) const {
-  if (length > kMaxWordLength) return NoEntries();
-  const auto it = firstLetterIndex_.find(FirstLetterKey(ToLower(ch), length));
-  return it == firstLetterIndex_.end() ? NoEntries() : it->second;
+std::span<const uint32_t> Lexicon::EntriesByFirstLetter(char16_t ch, size_t length) const {
+  if (length > kMaxWordLength) return {};
+  const auto* span = firstLetterIndex_.Find(FirstLetterKey(ToLower(ch), length));
+  return span == nullptr ? std::span<const uint32_t>() : std::span(indexLists_).subspan(span->offset, span->count);
 }
 
-const std::vector<uint32_t>& Lexicon::EntriesByFirstTwo(char16_t ch1, char16_t ch2, size_t length) const {
-  if (length > kMaxWordLength) return NoEntries();
-  const auto it = twoLetterIndex_.find(FirstTwoKey(ToLower(ch1), ToLower(ch2), length));
-  return it == twoLetterIndex_.end() ? NoEntries() : it->second;
+std::span<const uint32_t> Lexicon::EntriesByFirstTwo(char16_t ch1, char16_t ch2, size_t length) const {
+  if (length > kMaxWordLength) return {};
+  const auto* span = twoLetterIndex_.Find(FirstTwoKey(ToLower(ch1), ToLower(ch2), length));
+  return span == nullptr ? std::span<const uint32_t>() : std::span(indexLists_).subspan(span->offset, span->count);
 }
 
 std::u16string_view Lexicon::KeyOf(uint32_t entryNumber) const {
-  if (entryNumber >= entries_.size()) return {};
-  const LexiconEntry& entry = entries_[entryNumber];
-  return {keyText_.data() + entry.keyOffset, entry.keyLength};
+  return entryNumber < entries_.size() ? Key(entries_[entryNumber]) : std::u16string_view();
 }
 
 uint32_t Lexicon::CountOf(uint32_t entryNumber) const {
@@ -301,28 +351,13 @@ uint32_t Lexicon::LetterMaskOf(uint32_t entryNumber) const {
   return entryNumber < entries_.size() ? entries_[entryNumber].letterMask : 0;
 }
 
-namespace {
-
-// Heap bytes of a node-based hash map: its buckets and one node per element
-// (the element plus the node's link and the allocator's header).
-template <typename Map>
-size_t HashMapBytes(const Map& map) {
-  constexpr size_t kNodeOverhead = sizeof(void*) + 16;
-  return map.bucket_count() * sizeof(void*) + map.size() * (sizeof(typename Map::value_type) + kNodeOverhead);
-}
-
-}  // namespace
-
 size_t Lexicon::TextBytes() const {
   return (keyText_.capacity() + displayText_.capacity() + variantText_.capacity()) * sizeof(char16_t);
 }
 
 size_t Lexicon::TableBytes() const {
-  size_t bytes = entries_.capacity() * sizeof(LexiconEntry);
-  bytes += HashMapBytes(firstLetterIndex_) + HashMapBytes(twoLetterIndex_) + HashMapBytes(casingVariants_);
-  for (const auto& [key, list] : firstLetterIndex_) bytes += list.capacity() * sizeof(uint32_t);
-  for (const auto& [key, list] : twoLetterIndex_) bytes += list.capacity() * sizeof(uint32_t);
-  return bytes;
+  return entries_.capacity() * sizeof(LexiconEntry) + indexLists_.capacity() * sizeof(uint32_t) +
+         firstLetterIndex_.Bytes() + twoLetterIndex_.Bytes() + casingVariants_.Bytes();
 }
 
 }  // namespace tesselin

@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "engine/SpanMap.h"
 
 namespace tesselin {
 
@@ -41,8 +43,8 @@ class Lexicon {
                                                                        size_t n) const;
 
   // Index lists for the typo search, in order of each word's first line.
-  const std::vector<uint32_t>& EntriesByFirstLetter(char16_t ch, size_t length) const;
-  const std::vector<uint32_t>& EntriesByFirstTwo(char16_t ch1, char16_t ch2, size_t length) const;
+  std::span<const uint32_t> EntriesByFirstLetter(char16_t ch, size_t length) const;
+  std::span<const uint32_t> EntriesByFirstTwo(char16_t ch1, char16_t ch2, size_t length) const;
 
   // Direct access by entry number; an entry number out of range gives an
   // empty key, count 0 and mask 0.
@@ -54,28 +56,32 @@ class Lexicon {
   bool Empty() const { return entries_.empty(); }
   uint64_t TotalCount() const { return totalCount_; }
 
-  // Bytes held by the tables: texts, entries, indexes and casing variants.
+  // Heap bytes held: the three texts, and everything else.
   size_t TextBytes() const;
   size_t TableBytes() const;
 
  private:
-  // The spellings of one entry's lines: `count` runs of keyLength code units
-  // from `offset` in the variant text.
-  struct VariantSpan {
-    uint32_t offset = 0;
-    uint32_t count = 0;
-  };
-
   static constexpr uint32_t kNotFound = 0xFFFFFFFFu;
+  // The first entry whose key is not less than the word.
+  uint32_t LowerBound(std::u16string_view lowerWord) const;
   uint32_t Find(std::u16string_view lowerWord) const;
+  std::u16string_view Key(const LexiconEntry& entry) const {
+    return {keyText_.data() + entry.keyOffset, entry.keyLength};
+  }
 
   std::u16string keyText_;
   std::u16string displayText_;
   std::vector<LexiconEntry> entries_;
   uint64_t totalCount_ = 0;
-  std::unordered_map<uint32_t, std::vector<uint32_t>> firstLetterIndex_;
-  std::unordered_map<uint64_t, std::vector<uint32_t>> twoLetterIndex_;
-  std::unordered_map<uint32_t, VariantSpan> casingVariants_;
+  // Both indexes map their key to a span of indexLists_, where every list
+  // keeps the order of its words' first lines.
+  SpanMap<uint32_t> firstLetterIndex_;
+  SpanMap<uint64_t> twoLetterIndex_;
+  std::vector<uint32_t> indexLists_;
+  // Entry number to the spellings of its lines, for words of two or more
+  // lines: `count` spellings of keyLength code units from `offset` in
+  // variantText_, in file order.
+  SpanMap<uint32_t> casingVariants_;
   std::u16string variantText_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <span>
 #include <string>
 
 #include "common/Utf8.h"
@@ -17,7 +18,7 @@ std::vector<std::u16string> Keys(const Lexicon& lexicon) {
   return keys;
 }
 
-std::vector<std::u16string> KeysOf(const Lexicon& lexicon, const std::vector<uint32_t>& entries) {
+std::vector<std::u16string> KeysOf(const Lexicon& lexicon, std::span<const uint32_t> entries) {
   std::vector<std::u16string> keys;
   for (uint32_t e : entries) keys.emplace_back(lexicon.KeyOf(e));
   return keys;
@@ -216,7 +217,7 @@ TEST(Lexicon, BuildReplacesEverything) {
   EXPECT_EQ(lexicon.Size(), 1u);
   EXPECT_EQ(lexicon.TotalCount(), 2u);
   EXPECT_TRUE(lexicon.EntriesByFirstLetter(u'b', 3).empty());
-  EXPECT_EQ(lexicon.EntriesByFirstLetter(u'c', 3), std::vector<uint32_t>{0});
+  EXPECT_EQ(KeysOf(lexicon, lexicon.EntriesByFirstLetter(u'c', 3)), std::vector<std::u16string>{u"cat"});
   lexicon.Build(u"");
   EXPECT_TRUE(lexicon.Empty());
   EXPECT_EQ(lexicon.TotalCount(), 0u);
