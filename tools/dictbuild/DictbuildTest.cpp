@@ -70,8 +70,9 @@ TEST(MergeWordLists, CasingComesFromTheSourcesAndCorpusCapitalsFoldIntoThem) {
   // capitals go to the better attested one.
   EXPECT_EQ(CountOf(merged.main, u"Arm"), 305u);
   EXPECT_EQ(CountOf(merged.main, u"arm"), 200u);
-  EXPECT_EQ(merged.main.size(), 4u);
-  EXPECT_EQ(merged.main.front(), (LexiconLine{u"oder", 1070}));
+  // In lexicon order, the spellings of one word most frequent first.
+  EXPECT_THAT(merged.main, ElementsAre(LexiconLine{u"Arm", 305}, LexiconLine{u"arm", 200},
+                                       LexiconLine{u"großen", 540}, LexiconLine{u"oder", 1070}));
 }
 
 TEST(MergeWordLists, UnattestedSpellingGivesWayToAnAttestedOne) {

@@ -41,10 +41,24 @@ void AddSpelling(ByKey& byKey, const std::u16string& text, uint32_t floor, bool 
 
 uint32_t Saturate(uint64_t value) { return static_cast<uint32_t>(std::clamp<uint64_t>(value, 1, 0xFFFFFFFFu)); }
 
-void SortByCount(std::vector<LexiconLine>& lines) {
-  std::sort(lines.begin(), lines.end(), [](const LexiconLine& a, const LexiconLine& b) {
-    return a.count != b.count ? a.count > b.count : a.spelling < b.spelling;
+// The lines in the lexicon's own order (by lower-cased word), so that the
+// engine's sort at load time finds them in place; the spellings of one word
+// most frequent first. Ties of the typo search are between equal counts, and
+// those stay in alphabetical order either way.
+void SortForLoading(std::vector<LexiconLine>& lines) {
+  std::vector<std::pair<std::u16string, size_t>> keys;
+  keys.reserve(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) keys.emplace_back(ToLower(lines[i].spelling), i);
+  std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    const LexiconLine& x = lines[a.second];
+    const LexiconLine& y = lines[b.second];
+    return x.count != y.count ? x.count > y.count : x.spelling < y.spelling;
   });
+  std::vector<LexiconLine> sorted;
+  sorted.reserve(lines.size());
+  for (const auto& [key, index] : keys) sorted.push_back(std::move(lines[index]));
+  lines = std::move(sorted);
 }
 
 // Lines of a word the sources know. Spellings the sources do not vouch for
@@ -141,8 +155,8 @@ MergedLists MergeWordLists(const MergeInput& input) {
   };
   std::erase_if(result.main, removed);
   std::erase_if(result.names, removed);
-  SortByCount(result.main);
-  SortByCount(result.names);
+  SortForLoading(result.main);
+  SortForLoading(result.names);
   return result;
 }
 

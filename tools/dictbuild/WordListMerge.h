@@ -47,8 +47,9 @@ struct MergeInput {
 };
 
 struct MergedLists {
-  std::vector<LexiconLine> main;   // most frequent first
-  std::vector<LexiconLine> names;  // most frequent first
+  // Both by lower-cased word, the spellings of one word most frequent first.
+  std::vector<LexiconLine> main;
+  std::vector<LexiconLine> names;
 };
 
 // Casing comes from the sources (word forms and names): a corpus spelling of
