@@ -1,0 +1,36 @@
+// What the end-to-end tests share: the settings the tray program would
+// publish, the learned-words file, and a fake host running the real DLL.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/tsfhost/FakeHost.h"
+
+namespace tesselin::scenario {
+
+// Publishes the language-state block (enabled, English, window on) for this
+// process, as a running tray program would, and empties the learned words.
+void PrepareUserState();
+
+// The learned-words file as lines, after the text service's background
+// appends have landed (waits until the file holds at least minLines lines).
+std::vector<std::string> LearnedFileLines(size_t minLines = 0);
+
+// Excludes (or includes again) the test executable's own application.
+void ExcludeThisApplication(bool exclude);
+
+struct HostKind {
+  tsfhost::LockPolicy locks;
+  tsfhost::KeyCallPattern keyCalls;
+};
+std::string HostKindName(const HostKind& kind);
+const std::vector<HostKind>& AllHostKinds();
+
+// A fake host with the text service loaded into a plain prose document.
+std::unique_ptr<tsfhost::FakeHost> StartHost(const HostKind& kind);
+
+}  // namespace tesselin::scenario

@@ -1,0 +1,167 @@
+// The text service as a user meets it: the real DLL in a fake framework
+// host, typed into key by key, in synchronous and deferring documents and
+// with both patterns of key calls.
+#include <gtest/gtest.h>
+
+#include "textservice/tests/ScenarioSupport.h"
+
+namespace tesselin::scenario {
+namespace {
+
+using tsfhost::FakeHost;
+using tsfhost::Modifiers;
+
+class TypingScenario : public ::testing::TestWithParam<HostKind> {
+ protected:
+  void SetUp() override {
+    PrepareUserState();
+    host = StartHost(GetParam());
+    ASSERT_TRUE(host);
+  }
+  void TearDown() override { host.reset(); }
+
+  std::u16string Text() const { return host->context()->text(); }
+  long Caret() const { return host->context()->caret(); }
+  tsfhost::TypingDriver& Keys() { return host->keyboard(); }
+  void Type(std::u16string_view text) { Keys().Type(text); }
+
+  std::unique_ptr<FakeHost> host;
+};
+
+TEST_P(TypingScenario, SpaceCorrectsTheWordInPlace) {
+  Type(u"I saw teh ");
+  EXPECT_EQ(Text(), u"I saw the ");
+  EXPECT_EQ(Caret(), 10);
+  // Typing goes on after the correction as usual.
+  Type(u"end");
+  EXPECT_EQ(Text(), u"I saw the end");
+  // A deferring document really refused the synchronous edit.
+  const bool deferring = GetParam().locks == tsfhost::LockPolicy::RefuseSync;
+  EXPECT_EQ(host->context()->stats().syncRefused > 0, deferring);
+}
+
+TEST_P(TypingScenario, BackspaceTakesBackAndASecondKeepLearnsTheWord) {
+  Type(u"I saw teh ");
+  ASSERT_EQ(Text(), u"I saw the ");
+  Keys().Press(VK_BACK);
+  EXPECT_EQ(Text(), u"I saw teh");
+  Type(u" ");
+  EXPECT_EQ(Text(), u"I saw teh ");
+  EXPECT_EQ(LearnedFileLines(1), (std::vector<std::string>{"teh"}));
+
+  // Kept once: still corrected; kept twice: learned.
+  Type(u"teh ");
+  EXPECT_EQ(Text(), u"I saw teh the ");
+  Keys().Press(VK_BACK);
+  Type(u" ");
+  EXPECT_EQ(Text(), u"I saw teh teh ");
+  EXPECT_EQ(LearnedFileLines(2), (std::vector<std::string>{"teh", "teh"}));
+  Type(u"teh ");
+  EXPECT_EQ(Text(), u"I saw teh teh teh ");
+}
+
+TEST_P(TypingScenario, PunctuationAfterACorrectionMovesBeforeTheSpace) {
+  Type(u"I saw teh ");
+  Type(u".");
+  EXPECT_EQ(Text(), u"I saw the.");
+  EXPECT_EQ(Caret(), 10);
+  // The whole correction can still be taken back.
+  Keys().Press(VK_BACK);
+  EXPECT_EQ(Text(), u"I saw teh");
+}
+
+TEST_P(TypingScenario, AQuotationMarkIsTypedAfterTheSpace) {
+  Type(u"I saw teh ");
+  Type(u"\"");
+  EXPECT_EQ(Text(), u"I saw the \"");
+}
+
+TEST_P(TypingScenario, EscapeCancelsTheShownWord) {
+  Type(u"I saw teh");
+  Keys().Press(VK_ESCAPE);
+  Type(u" ");
+  EXPECT_EQ(Text(), u"I saw teh ");
+}
+
+TEST_P(TypingScenario, PastedMisspellingIsLeftAlone) {
+  Keys().SetClipboardText(u"teh");
+  Type(u"I saw ");
+  Keys().Press('V', Modifiers{.control = true});
+  ASSERT_EQ(Text(), u"I saw teh");
+  Type(u" ");
+  EXPECT_EQ(Text(), u"I saw teh ");
+  EXPECT_TRUE(LearnedFileLines().empty());
+}
+
+TEST_P(TypingScenario, TextThatGrewFasterThanTypedIsLeftAlone) {
+  Type(u"I saw w");
+  host->context()->AppReplaceSelection(u"rold");  // an application's autocomplete
+  Type(u" ");
+  EXPECT_EQ(Text(), u"I saw wrold ");
+  // Typed by hand, the same word is corrected.
+  Type(u"wrold ");
+  EXPECT_EQ(Text(), u"I saw wrold world ");
+}
+
+TEST_P(TypingScenario, LettersAheadOfTheDocumentAreNotReplaced) {
+  Keys().SetApplicationLag(3);
+  Type(u"I saw teh ");
+  Keys().CatchUp();
+  host->Pump();
+  EXPECT_EQ(Text(), u"I saw teh ");
+}
+
+TEST_P(TypingScenario, AnUnknownWordTypedThreeTimesIsLearnedAndControlZUnlearnsIt) {
+  Type(u"I saw qwzx qwzx ");
+  EXPECT_TRUE(LearnedFileLines().empty());
+  Type(u"qwzx ");
+  EXPECT_EQ(LearnedFileLines(2), (std::vector<std::string>{"qwzx", "qwzx"}));
+  Keys().Press('Z', Modifiers{.control = true});
+  EXPECT_EQ(LearnedFileLines(3), (std::vector<std::string>{"qwzx", "qwzx", "-qwzx"}));
+  EXPECT_EQ(Text(), u"I saw qwzx qwzx qwzx ");
+}
+
+TEST_P(TypingScenario, ControlZAfterAnotherKeyIsAnOrdinaryUndo) {
+  Type(u"I saw qwzx qwzx qwzx ");
+  ASSERT_EQ(LearnedFileLines(2).size(), 2u);
+  Type(u"a");
+  Keys().Press('Z', Modifiers{.control = true});
+  Sleep(50);
+  EXPECT_EQ(LearnedFileLines(), (std::vector<std::string>{"qwzx", "qwzx"}));
+}
+
+TEST_P(TypingScenario, FieldsThatAreNotProseGetNothing) {
+  struct Case {
+    const char* name;
+    std::vector<InputScope> scopes;
+    std::u16string result;
+  };
+  const Case cases[] = {
+      {"password", {IS_TEXT, IS_PASSWORD}, u"I saw teh "},
+      {"e-mail address", {IS_EMAIL_SMTPEMAILADDRESS}, u"I saw teh "},
+      {"chat", {IS_TEXT, IS_CHAT}, u"I saw the "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host->context()->AppReset(u"");
+    host->context()->SetInputScopes(c.scopes);
+    Type(u"I saw teh ");
+    EXPECT_EQ(Text(), c.result);
+  }
+}
+
+TEST_P(TypingScenario, AnExcludedApplicationGetsNothing) {
+  ExcludeThisApplication(true);
+  Type(u"I saw teh ");
+  ExcludeThisApplication(false);
+  EXPECT_EQ(Text(), u"I saw teh ");
+  // Included again, it is corrected at the next word.
+  Type(u"teh ");
+  EXPECT_EQ(Text(), u"I saw teh the ");
+}
+
+INSTANTIATE_TEST_SUITE_P(HostKinds, TypingScenario, ::testing::ValuesIn(AllHostKinds()),
+                         [](const auto& info) { return HostKindName(info.param); });
+
+}  // namespace
+}  // namespace tesselin::scenario

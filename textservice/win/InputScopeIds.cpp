@@ -1,0 +1,5 @@
+// Storage for the input-scope interface and property ids, which the
+// platform headers only declare.
+#include <windows.h>
+#include <initguid.h>
+#include <inputscope.h>
