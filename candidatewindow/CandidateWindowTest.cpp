@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -230,6 +231,15 @@ TEST_F(StripMouseTest, NeverTakesActivation) {
   EXPECT_NE(GetForegroundWindow(), window_);
   EXPECT_NE(GetActiveWindow(), window_);
   DestroyWindow(document);
+}
+
+TEST_F(StripMouseTest, HideAsyncFromAnotherThreadHidesOnThePumpAndKeepsTheHover) {
+  MoveTo(CellMiddle(2));
+  std::thread other([this] { strip_.HideAsync(); });
+  other.join();
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(window_));
+  EXPECT_EQ(strip_.hover(), 2);
 }
 
 TEST_F(StripMouseTest, SameHighlightColoursRepaintNothingNewOnesRepaint) {

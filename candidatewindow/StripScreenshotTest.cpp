@@ -41,11 +41,17 @@ RECT WorkArea() {
   return info.rcWork;
 }
 
+std::pair<int, int> Cell(HWND window, int cell) {
+  const LRESULT packed = SendMessageW(window, CandidateWindow::kCellQueryMessage, cell, 0);
+  return {static_cast<int>(packed & 0xFFFF), static_cast<int>((packed >> 16) & 0xFFFF)};
+}
+
 struct ShownStrip {
   std::unique_ptr<CandidateWindow> window;
   COLORREF middleFill;
   COLORREF middleText;
   bool highlight;
+  int hovered = -1;
 };
 
 // The colours the text service gives the strip for a highlight row.
@@ -68,11 +74,6 @@ ShownStrip Show(UINT dpi, int row, bool strong, bool highlight, const RECT& care
   return shown;
 }
 
-std::pair<int, int> Cell(HWND window, int cell) {
-  const LRESULT packed = SendMessageW(window, CandidateWindow::kCellQueryMessage, cell, 0);
-  return {static_cast<int>(packed & 0xFFFF), static_cast<int>((packed >> 16) & 0xFFFF)};
-}
-
 // The fill of each cell, a few pixels in from its left edge at half height,
 // where no text is drawn.
 void ExpectCellFills(const ScreenImage& image, const ShownStrip& strip) {
@@ -81,7 +82,9 @@ void ExpectCellFills(const ScreenImage& image, const ShownStrip& strip) {
   RECT placed{};
   GetWindowRect(window, &placed);
   const int y = (placed.top + placed.bottom) / 2;
-  const COLORREF expected[3] = {CandidateWindow::kBackground, strip.middleFill, CandidateWindow::kBackground};
+  COLORREF expected[3] = {CandidateWindow::kBackground, strip.middleFill, CandidateWindow::kBackground};
+  // A hovered cell is filled, except the highlighted middle cell, which keeps its highlight.
+  if (strip.hovered >= 0 && !(strip.hovered == 1 && strip.highlight)) expected[strip.hovered] = CandidateWindow::kHoverFill;
   for (int cell = 0; cell < 3; ++cell) {
     SCOPED_TRACE(cell);
     EXPECT_EQ(image.At(placed.left + Cell(window, cell).first + 4, y), expected[cell]);
@@ -102,6 +105,18 @@ TEST(StripOnScreen, EveryHighlightRowLightAndStrong) {
   // A word whose suggestion a space would not apply: no highlight.
   const int x = work.left + width * 70 / 100;
   strips.push_back(Show(96, 3, false, false, RECT{x, work.top + 200, x + 2, work.top + 220}));
+  // The mouse over a cell: the left one, the highlighted middle one, and an unhighlighted middle one.
+  strips.push_back(Show(96, 2, false, true, RECT{x, work.top + 400, x + 2, work.top + 420}));
+  strips.push_back(Show(96, 5, true, true, RECT{x, work.top + 500, x + 2, work.top + 520}));
+  strips.push_back(Show(96, 1, false, false, RECT{x, work.top + 600, x + 2, work.top + 620}));
+  const int hoveredCells[] = {0, 1, 1};
+  for (int i = 0; i < 3; ++i) {
+    ShownStrip& strip = strips[strips.size() - 3 + i];
+    HWND window = strip.window->WindowHandle();
+    const auto [left, right] = Cell(window, hoveredCells[i]);
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM((left + right) / 2, 4));
+    strip.hovered = hoveredCells[i];
+  }
   PumpFor(400);
 
   ScreenImage image = ScreenImage::Capture(Screen());
