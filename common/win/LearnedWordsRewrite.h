@@ -2,12 +2,11 @@
 // rewriting it atomically, forgetting words, and watching its folder.
 #pragma once
 
-#include <windows.h>
-
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+#include "common/win/WinHandles.h"
 
 namespace tesselin {
 
@@ -30,36 +29,7 @@ bool ForgetLearnedWords(const std::vector<std::u16string>& words);
 bool ForgetAllLearnedWords();
 
 // A change notification of the per-user folder (file names, sizes, write
-// times; no subfolders), closed with the object.
-class FolderChangeWatch {
- public:
-  FolderChangeWatch() = default;
-  explicit FolderChangeWatch(HANDLE handle) : handle_(handle) {}
-  FolderChangeWatch(FolderChangeWatch&& other) noexcept
-      : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-  FolderChangeWatch& operator=(FolderChangeWatch&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
-    }
-    return *this;
-  }
-  ~FolderChangeWatch() { Reset(); }
-  FolderChangeWatch(const FolderChangeWatch&) = delete;
-  FolderChangeWatch& operator=(const FolderChangeWatch&) = delete;
-
-  HANDLE Get() const { return handle_; }
-  bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  void Reset() {
-    if (Valid()) FindCloseChangeNotification(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
-
- private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
-
-// Invalid when the folder cannot be watched.
+// times; no subfolders); invalid when the folder cannot be watched.
 FolderChangeWatch WatchLearnedWordsFolder();
 
 }  // namespace tesselin

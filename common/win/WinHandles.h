@@ -17,89 +17,76 @@ inline std::u16string FromWide(const wchar_t* text, size_t length) {
   return std::u16string(reinterpret_cast<const char16_t*>(text), length);
 }
 
-// A kernel handle; both NULL and INVALID_HANDLE_VALUE mean none.
-class UniqueHandle {
+// Sole owner of one Win32 resource; Traits name its type, its empty value,
+// its validity test and how it is released.
+template <typename Traits>
+class UniqueResource {
  public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-    if (this != &other) Reset(std::exchange(other.handle_, nullptr));
+  using Value = typename Traits::Value;
+
+  UniqueResource() = default;
+  explicit UniqueResource(Value value) : value_(value) {}
+  UniqueResource(UniqueResource&& other) noexcept : value_(std::exchange(other.value_, Traits::None())) {}
+  UniqueResource& operator=(UniqueResource&& other) noexcept {
+    if (this != &other) Reset(std::exchange(other.value_, Traits::None()));
     return *this;
   }
-  ~UniqueHandle() { Reset(); }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
+  ~UniqueResource() { Reset(); }
+  UniqueResource(const UniqueResource&) = delete;
+  UniqueResource& operator=(const UniqueResource&) = delete;
 
-  HANDLE Get() const { return handle_; }
-  bool Valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-  void Reset(HANDLE handle = nullptr) {
-    if (Valid()) CloseHandle(handle_);
-    handle_ = handle;
+  Value Get() const { return value_; }
+  bool Valid() const { return Traits::IsValid(value_); }
+  explicit operator bool() const { return Valid(); }
+  void Reset(Value value = Traits::None()) {
+    if (Valid()) Traits::Release(value_);
+    value_ = value;
+  }
+  // Releases what is held and lends the slot to a function that fills it.
+  Value* Receive() {
+    Reset();
+    return &value_;
   }
 
  private:
-  HANDLE handle_ = nullptr;
+  Value value_ = Traits::None();
 };
+
+// A kernel handle; both NULL and INVALID_HANDLE_VALUE mean none.
+struct KernelHandleTraits {
+  using Value = HANDLE;
+  static Value None() { return nullptr; }
+  static bool IsValid(Value handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+  static void Release(Value handle) { CloseHandle(handle); }
+};
+using UniqueHandle = UniqueResource<KernelHandleTraits>;
 
 // A view of a file mapping.
-class MappedView {
- public:
-  MappedView() = default;
-  explicit MappedView(void* view) : view_(view) {}
-  MappedView(MappedView&& other) noexcept : view_(std::exchange(other.view_, nullptr)) {}
-  MappedView& operator=(MappedView&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      view_ = std::exchange(other.view_, nullptr);
-    }
-    return *this;
-  }
-  ~MappedView() { Reset(); }
-  MappedView(const MappedView&) = delete;
-  MappedView& operator=(const MappedView&) = delete;
-
-  void* Get() const { return view_; }
-  explicit operator bool() const { return view_ != nullptr; }
-  void Reset() {
-    if (view_) UnmapViewOfFile(view_);
-    view_ = nullptr;
-  }
-
- private:
-  void* view_ = nullptr;
+struct MappedViewTraits {
+  using Value = void*;
+  static Value None() { return nullptr; }
+  static bool IsValid(Value view) { return view != nullptr; }
+  static void Release(Value view) { UnmapViewOfFile(view); }
 };
+using MappedView = UniqueResource<MappedViewTraits>;
 
 // An open registry key.
-class RegKey {
- public:
-  RegKey() = default;
-  RegKey(RegKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
-  RegKey& operator=(RegKey&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      key_ = std::exchange(other.key_, nullptr);
-    }
-    return *this;
-  }
-  ~RegKey() { Reset(); }
-  RegKey(const RegKey&) = delete;
-  RegKey& operator=(const RegKey&) = delete;
-
-  HKEY Get() const { return key_; }
-  HKEY* Receive() {
-    Reset();
-    return &key_;
-  }
-  explicit operator bool() const { return key_ != nullptr; }
-  void Reset() {
-    if (key_) RegCloseKey(key_);
-    key_ = nullptr;
-  }
-
- private:
-  HKEY key_ = nullptr;
+struct RegKeyTraits {
+  using Value = HKEY;
+  static Value None() { return nullptr; }
+  static bool IsValid(Value key) { return key != nullptr; }
+  static void Release(Value key) { RegCloseKey(key); }
 };
+using RegKey = UniqueResource<RegKeyTraits>;
+
+// A change notification of a folder (FindFirstChangeNotificationW).
+struct ChangeNotificationTraits {
+  using Value = HANDLE;
+  static Value None() { return INVALID_HANDLE_VALUE; }
+  static bool IsValid(Value handle) { return handle != INVALID_HANDLE_VALUE && handle != nullptr; }
+  static void Release(Value handle) { FindCloseChangeNotification(handle); }
+};
+using FolderChangeWatch = UniqueResource<ChangeNotificationTraits>;
 
 // Holds a named mutex (created on demand, not initially owned) for its life
 // when it could be taken within the wait; an abandoned mutex counts as taken.
