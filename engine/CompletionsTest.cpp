@@ -39,6 +39,8 @@ TEST(CompletionListTest, OrdersMainAndLearnedWords) {
        {{u"house", 50}, {u"household", 80}}},
       {"shorter word much rarer", "house 40\nhousehold 80\n", {}, u"hous",
        {{u"household", 80}, {u"house", 40}}},
+      {"shorter word that is no prefix", "hours 50\nhousehold 80\n", {}, u"hou",
+       {{u"household", 80}, {u"hours", 50}}},
       {"typed word itself left out", "house 50\nhousehold 80\nhouses 30\nhousework 10\n", {}, u"house",
        {{u"household", 80}, {u"houses", 30}}},
       {"only the typed word", "house 50\n", {}, u"house", {}},
@@ -53,6 +55,10 @@ TEST(CompletionListTest, OrdersMainAndLearnedWords) {
        {{u"house", 50}, {u"household", 80}}},
       {"learned casing replaces the listed one", "house 50\nhousehold 80\n", {{u"HOUSE", 2}}, u"hou",
        {{u"HOUSE", 10000}, {u"household", 80}}},
+      {"learned casing replaces a commoner listed one", "house 20000\nhousehold 80\n", {{u"HOUSE", 2}},
+       u"hou", {{u"HOUSE", 10000}, {u"household", 80}}},
+      {"equal weights keep listed words first", "house 10000\n", {{u"housemate", 2}}, u"hous",
+       {{u"house", 10000}, {u"housemate", 10000}}},
       {"learned typed word left out", "house 50\n", {{u"hous", 2}}, u"hous", {{u"house", 50}}},
       // After sorting, the learned prefix word (frequency 10000) is nearly as
       // frequent as the listed one and moves first.

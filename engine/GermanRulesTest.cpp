@@ -31,14 +31,14 @@ TestDictionaries GermanLists() {
   lists.words =
       // inflection
       "Zeitung 20\nFreiheiten 15\nWohnung 9\nzieren 10\npoliert 12\nmachen 100\ngemacht 5\n"
-      "sagen 100\nverstehen 10\ngehen 1000\nVater 20\nMutter 19\nGenus 30\nschnell 50\n"
+      "lachen 99\ngelacht 5\nsagen 100\nverstehen 10\ngehen 1000\nVater 20\nMutter 19\nGenus 30\nschnell 50\n"
       // compounds
       "Hand 100\nBuch 100\nSchule 100\nTisch 100\nschreiben 50\nlese 60\nlesen 60\ngelben 50\n"
       "Arbeit 100\nZimmer 100\nFisch 49\n"
       // partner checks
       "art 300\nram 299\noof 300\ngift 5\ngiftig 300\ne-mail 5000\nbei 5000\nbeide 300\n"
       "ob 10\noben 500\num 11\numso 500\nfern 10\nfernseher 3000\nfest 10\nfestival 2999\n"
-      "in 1000\ninnen 300000\nan 999\nandere 299700\nRuf 10\nrufen 500\n"
+      "See 5\nsee 5\nseeufer 2000\nin 1000\ninnen 300000\nan 999\nandere 299700\nRuf 10\nrufen 500\n"
       "Mal 1000\nMaul 2000\nMehl 1000000\nMilch 2000000\ntesten 4000\nfrom 3000\nDownloadern 819\n"
       "Downloaderin 820\n";
   lists.counts = {{"mal", 512}};
@@ -72,6 +72,7 @@ TEST_F(GermanRulesTest, InflectionAnalysis) {
       {u"polierst", 6, false, true},     // -ier verb found through its t form
       {u"mache", 4, false, true},        // weak verb with a listed participle
       {u"sage", 0, false, false},        // no participle or past form listed
+      {u"lache", 0, false, false},       // infinitive known only 99 times
       {u"verstehende", 7, false, true},  // long word, verb listed 10 times
       {u"gehende", 0, false, false},     // too short for the long-word rule
       {u"vaters", 5, true, false},       // genitive of a capitalised noun
@@ -194,6 +195,8 @@ TEST_F(GermanRulesTest, RealWordCheck) {
       {u"an", u"an", false},       // common in English and known only 999 times
       {u"ruf", u"ruf", true},      // typed lower-case, listed capitalised
       {u"ruf", u"Ruf", false},     // typed as listed
+      {u"see", u"see", true},      // 2000 >= 50 x 10
+      {u"see", u"See", false},     // the capitalised spelling is listed too
       {u"oben", u"oben", false},   // no longer word
       {u"umso", u"umso", false},
       {u"gifti", u"gifti", false}, // five letters
@@ -219,6 +222,7 @@ TEST_F(GermanRulesTest, EnglishWordInGerman) {
       // English counts of "mail": 1024; German "mal": 1000 listed, 512 counted.
       {"shorter candidate", u"mail", MakeCandidate(u"Mal", 0.7f, 1), true},
       {"close same-length candidate", u"mail", MakeCandidate(u"Maul", 0.9f, 1), false},
+      {"nearly far same-length candidate", u"mail", MakeCandidate(u"Maul", 0.8f, 1), false},
       {"far same-length candidate", u"mail", MakeCandidate(u"Maul", 0.75f, 1), true},
       {"two edits, 0.001 of the German count", u"mail", MakeCandidate(u"Mehl", 0.5f, 2), true},
       {"two edits, German word too common", u"mail", MakeCandidate(u"Milch", 0.5f, 2), false},

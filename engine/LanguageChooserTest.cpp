@@ -169,6 +169,8 @@ TEST_F(LanguageChooserTest, OnlyRecentlyFinishedWordsCountAsEvidence) {
       {"pasted text", u"wasser der und haus ", {u"haus"}, true, 3.0},
       // One unknown word in between is forgiven.
       {"single miss", u"der und xyzzy haus ", {u"der", u"und", u"haus"}, true, 9.0},
+      {"two misses stop", u"der xa xb haus ", {u"der", u"haus"}, true, 3.0},
+      {"a match forgives a miss", u"der xa und xb haus ", {u"der", u"und", u"haus"}, true, 9.0},
       // Words with digits are passed over without counting as misses.
       {"digits", u"der 3er 4x und ", {u"der", u"und"}, true, 6.0},
       // A match must be among the four entries before the last match.
