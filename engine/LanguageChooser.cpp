@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/CharCase.h"
 #include "engine/CharClass.h"
@@ -19,12 +20,8 @@ bool EndsSentenceOrLine(char16_t ch) {
 bool HasDigit(std::u16string_view word) { return std::any_of(word.begin(), word.end(), IsDigit); }
 
 // Lower-cased, with every apostrophe the straight one, as recent words are kept.
-std::u16string NormalisedWord(std::u16string_view word) {
-  std::u16string out = ToLower(word);
-  for (char16_t& ch : out) {
-    if (IsApostrophe(ch)) ch = u'\'';
-  }
-  return out;
+void Normalise(std::u16string& word) {
+  for (char16_t& ch : word) ch = IsApostrophe(ch) ? u'\'' : ToLower(ch);
 }
 
 uint32_t CountIn(const Lexicon* lexicon, std::u16string_view word) {
@@ -41,7 +38,9 @@ void RecordRecentWord(RecentWords& recent, std::u16string_view text) {
   while (begin < end && !IsAlphanumeric(text[begin])) ++begin;
   while (end > begin && !IsAlphanumeric(text[end - 1])) --end;
   if (begin == end) return;
-  recent.push_back(NormalisedWord(text.substr(begin, end - begin)));
+  std::u16string word(text.substr(begin, end - begin));
+  Normalise(word);
+  recent.push_back(std::move(word));
   if (recent.size() > kMaxRecentWords) recent.pop_front();
 }
 
@@ -75,6 +74,7 @@ float LanguageChooser::LanguageScore(std::u16string_view context, const RecentWo
 
   size_t pos = context.size();
   bool firstWord = true;
+  std::u16string word;  // one buffer for every word of the walk
   while (true) {
     while (pos > 0 && !IsAlphanumeric(context[pos - 1])) {
       if (EndsSentenceOrLine(context[pos - 1])) weight = sentenceWeight_;
@@ -88,7 +88,8 @@ float LanguageChooser::LanguageScore(std::u16string_view context, const RecentWo
                         IsAlphanumeric(context[pos - 2])))) {
       --pos;
     }
-    const std::u16string word = NormalisedWord(context.substr(pos, end - pos));
+    word.assign(context.substr(pos, end - pos));
+    Normalise(word);
     const bool isCurrent = firstWord && atWord;
     firstWord = false;
     if (HasDigit(word)) continue;
