@@ -163,7 +163,7 @@ TEST_F(BuiltDictionaries, ContractionsMapTypedFormsAndNoKeyIsACommonWord) {
   EXPECT_EQ(ContractionKeys("en_US").size(), map.Size());
 }
 
-TEST_F(BuiltDictionaries, GermanCasingAfterArticles) {
+TEST_F(BuiltDictionaries, GermanDecisionsOnTheBuiltData) {
   struct Case {
     const char16_t* context;
     const char16_t* expected;  // the replacement, empty when the word stands
@@ -172,6 +172,8 @@ TEST_F(BuiltDictionaries, GermanCasingAfterArticles) {
       {u"Wir sahen die großen", u""},     {u"Sie kamen mit den spanischen", u""},
       {u"Ich weiß nicht, ob die oder", u""}, {u"Er kaufte das haus", u"Haus"},
       {u"Wir gehen", u""},                {u"Sie fuhr nach berlin", u"Berlin"},
+      // Traditional spellings become today's.
+      {u"Ich glaube, daß", u"dass"},       {u"Er sah das Schloß", u"Schloss"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(EncodeUtf8(c.context));

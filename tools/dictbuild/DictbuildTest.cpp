@@ -11,7 +11,9 @@
 #include "tools/dictbuild/DictionaryWriter.h"
 #include "tools/dictbuild/HandLists.h"
 #include "tools/dictbuild/HunspellExpand.h"
+#include "tools/dictbuild/SourceText.h"
 #include "tools/dictbuild/Report.h"
+#include "tools/dictbuild/TraditionalSpelling.h"
 #include "tools/dictbuild/WordListMerge.h"
 
 namespace tesselin::dictbuild {
@@ -245,6 +247,22 @@ TEST(WriteDictionary, WritesAllSevenFilesInTheirFormats) {
   for (const char* suffix : {"_names.txt", "_noun_markers.txt", "_s_stems.txt", "_counts.bin"})
     EXPECT_TRUE(std::filesystem::exists(dir + "/xx_XX" + suffix)) << suffix;
   EXPECT_FALSE(std::filesystem::exists(dir + "/xx_XX.txt.new"));
+}
+
+TEST(TraditionalSpelling, SsAfterAShortVowelWasSharpS) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"dass", u"da\u00DF"},          {u"lässt", u"lä\u00DFt"},        {u"Schloss", u"Schlo\u00DF"},
+      {u"Schlosses", u""},             {u"Missstand", u"Mi\u00DFstand"}, {u"wussten", u"wu\u00DFten"},
+      {u"Straße", u""},                {u"Masse", u""},                  {u"BASS", u""}};
+  for (const auto& [reformed, traditional] : cases)
+    EXPECT_EQ(TraditionalForm(reformed), traditional) << Narrow(reformed);
+
+  const std::vector<LexiconLine> main = {{u"dass", 9000}, {u"Schloss", 800}, {u"Fluss", 40},
+                                         {u"Mass", 900},  {u"Maß", 900}};
+  // Only attested words; never a form that is a word of its own (Maß).
+  EXPECT_THAT(TraditionalRespellings(main, 50),
+              UnorderedElementsAre(std::pair<std::u16string, std::u16string>{u"da\u00DF", u"dass"},
+                                   std::pair<std::u16string, std::u16string>{u"schlo\u00DF", u"Schloss"}));
 }
 
 }  // namespace

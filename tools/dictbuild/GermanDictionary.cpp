@@ -10,6 +10,7 @@
 #include "tools/dictbuild/HunspellExpand.h"
 #include "tools/dictbuild/LanguageSources.h"
 #include "tools/dictbuild/SourceText.h"
+#include "tools/dictbuild/TraditionalSpelling.h"
 
 namespace tesselin::dictbuild {
 
@@ -73,7 +74,12 @@ std::optional<Dictionary> BuildGerman(const SourcePaths& paths, std::string& err
   d.main = std::move(merged.main);
   d.names = std::move(merged.names);
   DropNamesThatAreWords(d);
-  FilterContractions(d, lists->contractions);
+  // The hand-written entries first (the first key wins), then the
+  // traditional ß spellings of attested words.
+  auto contractions = lists->contractions;
+  const auto respellings = TraditionalRespellings(d.main, kFormFloor);
+  contractions.insert(contractions.end(), respellings.begin(), respellings.end());
+  FilterContractions(d, contractions);
   std::unordered_set<std::u16string> seen;
   for (const auto& item : lists->abbreviations)
     if (seen.insert(ToLower(item)).second) d.abbreviations.push_back(ToLower(item));

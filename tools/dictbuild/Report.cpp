@@ -42,6 +42,7 @@ struct Coverage {
   size_t tokens = 0;
   size_t inMain = 0;
   size_t covered = 0;
+  size_t respelled = 0;  // contraction keys: the engine writes them its own way
   std::map<std::u16string, size_t> unknown;
 };
 
@@ -50,7 +51,7 @@ bool KnownTo(const CorrectionEngine& engine, const std::u16string& low) {
 }
 
 Coverage Measure(const std::vector<std::string>& files, const CorrectionEngine& engine,
-                 const CorrectionEngine* partner) {
+                 const CorrectionEngine* partner, const ContractionMap& contractions) {
   Coverage c;
   for (const auto& file : files) {
     const auto lines = ReadLines(file);
@@ -71,6 +72,10 @@ Coverage Measure(const std::vector<std::string>& files, const CorrectionEngine& 
           ++c.covered;
           continue;
         }
+        if (contractions.Find(low)) {
+          ++c.respelled;
+          continue;
+        }
         ++c.unknown[low];
       }
     }
@@ -82,7 +87,8 @@ void PrintCoverage(const std::string& tag, const Coverage& c, std::ostream& out)
   const auto share = [&](size_t n) { return c.tokens ? 100.0 * static_cast<double>(n) / c.tokens : 0.0; };
   out << tag << " development text: " << c.tokens << " tokens, main list knows " << std::fixed
       << std::setprecision(2) << share(c.inMain) << " %, covered " << share(c.covered)
-      << " % (with names" << (tag == "de_DE" ? " and English" : "") << ")\n";
+      << " % (with names" << (tag == "de_DE" ? " and English" : "") << "), replaced by a contraction entry "
+      << share(c.respelled) << " %\n";
   std::vector<std::pair<size_t, std::u16string>> top;
   for (const auto& [word, n] : c.unknown) top.emplace_back(n, word);
   std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -117,10 +123,11 @@ bool PrintReport(const ReportInput& input, std::ostream& out, std::string& error
   const std::u16string folder = Widen(input.folder) + u"/";
 
   out << "Entries and file sizes\n";
+  std::map<std::string, ContractionMap> contractionMaps;
   for (const char* tag : kTags) {
     const std::u16string base = folder + Widen(tag);
     Lexicon main, names;
-    ContractionMap contractions;
+    ContractionMap& contractions = contractionMaps[tag];
     WordSet abbreviations, nounMarkers, sStems;
     WordCounts counts;
     const bool ok = LoadLexiconFile(main, base + u".txt") && LoadLexiconFile(names, base + u"_names.txt") &&
@@ -165,8 +172,8 @@ bool PrintReport(const ReportInput& input, std::ostream& out, std::string& error
       << (heapAfter - heapBefore) / (1024.0 * 1024.0) << " MiB, resident +"
       << (residentAfter - residentBefore) / (1024.0 * 1024.0) << " MiB\n";
 
-  PrintCoverage("en_US", Measure(input.englishTexts, *english, nullptr), out);
-  PrintCoverage("de_DE", Measure(input.germanTexts, *german, english.get()), out);
+  PrintCoverage("en_US", Measure(input.englishTexts, *english, nullptr, contractionMaps["en_US"]), out);
+  PrintCoverage("de_DE", Measure(input.germanTexts, *german, english.get(), contractionMaps["de_DE"]), out);
   return true;
 }
 
