@@ -16,8 +16,11 @@ HWND CreateDocumentWindow() {
     return RegisterClassExW(&wc);
   }();
   if (!registered) return nullptr;
-  return CreateWindowExW(0, kDocumentWindowClass, L"Test document", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 800,
-                         500, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  // Test programs running side by side on one display keep their documents a little apart.
+  const int offset = static_cast<int>(GetCurrentProcessId() % 8);
+  return CreateWindowExW(0, kDocumentWindowClass, L"Test document", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                         100 + 60 * offset, 100 + 40 * offset, 800, 500, nullptr, nullptr, GetModuleHandleW(nullptr),
+                         nullptr);
 }
 
 }  // namespace
@@ -81,6 +84,36 @@ void FakeHost::Pump() {
     if (HostContext* c = focused->context()) c->Pump();
   }
   PumpMessages();
+}
+
+void FakeHost::Click(HWND window, POINT client) {
+  if (!window) return;
+  POINT screen = client;
+  ClientToScreen(window, &screen);
+  // Above other programs' ordinary windows; always-on-top windows stay above it.
+  if (!(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST)) BringWindowToTop(GetAncestor(window, GA_ROOT));
+  // Through the input queue, as a user's click arrives: hooks and hit-testing see it.
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT inputs[3] = {};
+  for (INPUT& input : inputs) input.type = INPUT_MOUSE;
+  inputs[0].mi.dx = MulDiv(screen.x, 65535, width - 1);
+  inputs[0].mi.dy = MulDiv(screen.y, 65535, height - 1);
+  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(3, inputs, sizeof(INPUT));
+  // The events come back through the window system: give them a moment.
+  const ULONGLONG until = GetTickCount64() + 100;
+  do {
+    PumpMessages();
+    Sleep(5);
+  } while (GetTickCount64() < until);
+}
+
+void FakeHost::ClickDocument(long position) {
+  Click(window_, POINT{40, 40});
+  if (HostContext* c = context()) c->AppMoveCaret(position);
+  Pump();
 }
 
 void FakeHost::PumpMessages() {

@@ -80,6 +80,14 @@ class FakeHost {
   ComPtr<HostDocumentMgr> OpenDocument();
   void FocusDocument(HostDocumentMgr* document);
 
+  // A left click at a client point of a window, sent as mouse input (the
+  // cursor moves there) and pumped, so that WH_MOUSE hooks see it; the click
+  // lands on whatever window is topmost at that point.
+  static void Click(HWND window, POINT client);
+  // A click into the document window that puts the caret at position, as the
+  // application would after the click.
+  void ClickDocument(long position);
+
   // Queued edit sessions of the focused document, then the thread's window messages.
   void Pump();
   static void PumpMessages();

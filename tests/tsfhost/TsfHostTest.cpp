@@ -475,5 +475,30 @@ TEST_F(HostTest, InjectedFaultsFailWithoutChangingAnythingAndRepeatPerSeed) {
   EXPECT_NE(pattern(42).find('0'), std::string::npos);
 }
 
+int mouseDowns = 0;
+LRESULT CALLBACK CountButtonDowns(int code, WPARAM message, LPARAM info) {
+  if (code == HC_ACTION && message == WM_LBUTTONDOWN) ++mouseDowns;
+  return CallNextHookEx(nullptr, code, message, info);
+}
+
+TEST(HostWindow, DocumentClicksArriveAsMouseInputAndMoveTheCaret) {
+  FakeHost host;
+  ASSERT_NE(host.window(), nullptr) << "needs a display (xvfb-run)";
+  host.context()->AppReset(u"hello world");
+  HHOOK hook = SetWindowsHookExW(WH_MOUSE, CountButtonDowns, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  mouseDowns = 0;
+  host.ClickDocument(5);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(mouseDowns, 1);
+  EXPECT_EQ(host.context()->caret(), 5);
+  // The view answers the window and an extent inside it.
+  RECT window{};
+  GetWindowRect(host.window(), &window);
+  const RECT extent = host.context()->ExtentFor(5, 5);
+  EXPECT_TRUE(extent.left > window.left && extent.left < window.right);
+  EXPECT_TRUE(extent.top > window.top && extent.bottom < window.bottom);
+}
+
 }  // namespace
 }  // namespace tesselin::tsfhost
