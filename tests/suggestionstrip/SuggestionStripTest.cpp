@@ -1,0 +1,96 @@
+// The strip as the real text service shows it: a word typed into a document
+// of the fake host, the engine's decision in the three cells, the middle cell
+// in each highlight row, light and strong. Each picture is saved in the build
+// tree; the cell fills are checked in the captured pixels.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "candidatewindow/CandidateWindow.h"
+#include "candidatewindow/ScreenCapture.h"
+#include "common/HighlightColors.h"
+#include "common/win/Settings.h"
+#include "common/win/SettingsWriter.h"
+#include "textservice/tests/ScenarioSupport.h"
+
+namespace tesselin {
+namespace {
+
+// This process's visible strip, or none.
+HWND OwnVisibleStrip() {
+  struct Search {
+    DWORD process = GetCurrentProcessId();
+    HWND found = nullptr;
+  } search;
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        wchar_t name[64] = {};
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == s->process && GetClassNameW(window, name, 64) &&
+            std::wstring(name) == CandidateWindow::kClassName && IsWindowVisible(window)) {
+          s->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::pair<int, int> Cell(HWND window, int cell) {
+  const LRESULT packed = SendMessageW(window, CandidateWindow::kCellQueryMessage, cell, 0);
+  return {static_cast<int>(packed & 0xFFFF), static_cast<int>((packed >> 16) & 0xFFFF)};
+}
+
+void Settle(tsfhost::FakeHost& host) {
+  for (int i = 0; i < 20; ++i) {
+    host.Pump();
+    Sleep(10);
+  }
+}
+
+TEST(SuggestionStripOnScreen, RealDecisionInEveryHighlightRow) {
+  scenario::PrepareUserState();
+  auto host = scenario::StartHost({tsfhost::LockPolicy::GrantSync, tsfhost::KeyCallPattern::ClaimedOnly});
+  ASSERT_TRUE(host);
+  SettingsWriter settings;
+  settings.EnsureLanguageState();
+  const std::wstring folder = L"" TESSELIN_SCREENSHOT_DIR;
+  CreateDirectoryW(folder.c_str(), nullptr);
+
+  for (int row = 0; row <= 6; ++row) {
+    for (bool strong : {false, true}) {
+      SCOPED_TRACE(std::to_string(row) + (strong ? " strong" : " light"));
+      settings.SetHighlight(row, strong);
+      host->keyboard().Type(u"teh");
+      Settle(*host);
+      HWND strip = OwnVisibleStrip();
+      ASSERT_NE(strip, nullptr) << "no strip after typing teh";
+      RECT placed{};
+      GetWindowRect(strip, &placed);
+      const RECT area{placed.left - 20, placed.top - 20, placed.right + 20, placed.bottom + 40};
+      auto image = testing::ScreenImage::Capture(area);
+      ASSERT_FALSE(image.empty());
+      const std::wstring name = L"/real-strip-row" + std::to_wstring(row) + (strong ? L"-strong.png" : L"-light.png");
+      EXPECT_TRUE(image.SavePng(folder + name));
+
+      const HighlightPair pair = ReadHighlightColors(row);
+      const COLORREF middle = row == 0 ? 0xFFFFFF : (strong ? pair.strong : pair.light);
+      const int y = (placed.top + placed.bottom) / 2;
+      EXPECT_EQ(image.At(placed.left + Cell(strip, 0).first + 4, y), CandidateWindow::kBackground);
+      EXPECT_EQ(image.At(placed.left + Cell(strip, 1).first + 4, y), middle);
+      EXPECT_EQ(image.At(placed.left + Cell(strip, 2).first + 4, y), CandidateWindow::kBackground);
+      // A space applies the suggestion and the strip goes away until the next word.
+      host->keyboard().Type(u" ");
+      Settle(*host);
+      EXPECT_EQ(OwnVisibleStrip(), nullptr);
+    }
+  }
+  // The first word starts the document and is capitalised.
+  EXPECT_EQ(host->context()->text().substr(0, 8), u"The the ");
+}
+
+}  // namespace
+}  // namespace tesselin
