@@ -1,0 +1,123 @@
+// Decide on typos and on correctly typed words with the built dictionaries,
+// per language: mean, median and 99th percentile per call; and hunspell's
+// time per suggestion (`hunspell -a`) for the same typos, as a ratio.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/Utf8.h"
+#include "tools/tesselin/DevelopmentText.h"
+#include "tools/tesselin/Engines.h"
+#include "tools/tesselin/Hunspell.h"
+
+namespace tesselin {
+namespace {
+
+constexpr size_t kSamples = 2000;
+
+struct Workload {
+  std::vector<TypoSample> typos;
+  std::vector<TypoSample> correct;  // the same places with the intended word
+};
+
+struct Fixture {
+  Engines engines;
+  bool loaded = false;
+  std::map<Language, Workload> work;
+  std::map<Language, double> typoMeanSeconds;
+};
+
+Fixture& Shared() {
+  static std::unique_ptr<Fixture> fixture = [] {
+    auto f = std::make_unique<Fixture>();
+    std::string error;
+    f->loaded = f->engines.Load(DecodeUtf8(TESSELIN_BENCH_DICTIONARIES), error);
+    if (!f->loaded) std::fprintf(stderr, "%s\n", error.c_str());
+    for (Language language : {Language::English, Language::German}) {
+      const auto documents =
+          LoadFortunes(std::string("/usr/share/games/fortunes") + (language == Language::German ? "/de" : ""));
+      std::mt19937 random(7);
+      Workload w;
+      w.typos = MakeTypoSamples(documents, f->engines.For(language), kSamples, random);
+      for (TypoSample s : w.typos) {
+        s.context.resize(s.context.size() - s.typo.size());
+        s.context += s.intended;
+        w.correct.push_back(std::move(s));
+      }
+      f->work[language] = std::move(w);
+    }
+    return f;
+  }();
+  return *fixture;
+}
+
+void RunDecide(benchmark::State& state, Language language, bool typos) {
+  Fixture& f = Shared();
+  const std::vector<TypoSample>& samples = typos ? f.work[language].typos : f.work[language].correct;
+  if (!f.loaded || samples.empty()) {
+    state.SkipWithError("no dictionaries or no development text");
+    return;
+  }
+  const CorrectionEngine& engine = f.engines.For(language);
+  std::vector<double> times;
+  times.reserve(state.max_iterations < 10000000 ? state.max_iterations : 1000000);
+  size_t next = 0;
+  for (auto _ : state) {
+    const TypoSample& s = samples[next];
+    next = next + 1 == samples.size() ? 0 : next + 1;
+    const auto begin = std::chrono::steady_clock::now();
+    Decision d = engine.Decide(s.context, s.reachesDocumentStart);
+    const auto end = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(d);
+    if (times.size() < 2000000) times.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
+  }
+  std::sort(times.begin(), times.end());
+  double sum = 0;
+  for (double t : times) sum += t;
+  state.counters["median_us"] = times[times.size() / 2];
+  state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+  state.counters["mean_us"] = sum / static_cast<double>(times.size());
+  if (typos) f.typoMeanSeconds[language] = sum / static_cast<double>(times.size()) / 1e6;
+}
+
+void RunHunspell(benchmark::State& state, Language language) {
+  Fixture& f = Shared();
+  const std::vector<TypoSample>& samples = f.work[language].typos;
+  std::vector<std::u16string> words;
+  for (const TypoSample& s : samples) words.push_back(s.typo);
+  double startup = 0, total = 0;
+  bool ran = true;
+  for (auto _ : state) {
+    ran = ran && tesselin::RunHunspell(EncodeUtf8(LanguageTag(language)), {u"the"}, startup).has_value();
+    ran = ran && tesselin::RunHunspell(EncodeUtf8(LanguageTag(language)), words, total).has_value();
+  }
+  if (!ran || words.empty()) {
+    state.SkipWithError("hunspell could not be run");
+    return;
+  }
+  const double perSuggestion = (total - startup) / static_cast<double>(words.size());
+  state.counters["hunspell_us_per_suggestion"] = perSuggestion * 1e6;
+  const auto ours = f.typoMeanSeconds.find(language);
+  if (ours != f.typoMeanSeconds.end() && ours->second > 0) {
+    state.counters["hunspell_over_decide"] = perSuggestion / ours->second;
+  }
+}
+
+BENCHMARK_CAPTURE(RunDecide, typos_en_US, Language::English, true);
+BENCHMARK_CAPTURE(RunDecide, correct_en_US, Language::English, false);
+BENCHMARK_CAPTURE(RunDecide, typos_de_DE, Language::German, true);
+BENCHMARK_CAPTURE(RunDecide, correct_de_DE, Language::German, false);
+BENCHMARK_CAPTURE(RunHunspell, en_US, Language::English)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunHunspell, de_DE, Language::German)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tesselin
+
+BENCHMARK_MAIN();

@@ -1,0 +1,32 @@
+// The development text of the evaluation and the benchmark: the fortune
+// cookie files of Debian's fortunes packages (never a dictionary source),
+// and typo samples made from their words.
+#pragma once
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/CorrectionEngine.h"
+#include "tools/tesselin/TypoMaker.h"
+
+namespace tesselin {
+
+// Each fortune of the UTF-8 (.u8) files in `folder`, as one document.
+std::vector<std::u16string> LoadFortunes(const std::string& folder);
+
+struct TypoSample {
+  std::u16string context;  // the text before the caret, ending with the typo
+  bool reachesDocumentStart = false;
+  std::u16string intended;  // the word as the text has it
+  std::u16string typo;
+  TypoKind kind = TypoKind::Neighbour;
+};
+
+// Up to `count` samples: words of three or more letters that the main or
+// names list knows, each given one typo of a random kind; typos that are
+// themselves listed words (real-word errors) are left out.
+std::vector<TypoSample> MakeTypoSamples(const std::vector<std::u16string>& documents,
+                                        const CorrectionEngine& engine, size_t count, std::mt19937& random);
+
+}  // namespace tesselin
