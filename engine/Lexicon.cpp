@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <span>
+#include <utility>
 
 #include "engine/CharCase.h"
 
@@ -35,24 +36,55 @@ struct IndexItem {
   char16_t second = 0;
 };
 
-uint64_t LoweredPrefix(const char16_t* word, size_t length, size_t from) {
+// Four code units packed into 64 bits so that comparing the numbers compares
+// the units in order; zero beyond the end of the text.
+uint64_t PackUnits(const char16_t* units, size_t length) {
   uint64_t key = 0;
-  for (size_t i = from; i < from + 4; ++i) key = key << 16 | (i < length ? ToLower(word[i]) : 0);
+  for (size_t i = 0; i < 4; ++i) key = key << 16 | (i < length ? units[i] : 0);
   return key;
 }
 
 uint32_t SaturatingAdd(uint32_t a, uint32_t b) { return b > kMaxCount - a ? kMaxCount : a + b; }
 
-// Parses "word count..." lines; see Lexicon::Build for what is skipped.
-std::vector<LineRecord> ParseLines(std::u16string_view text, size_t& wordUnits) {
+// The valid lines' records, grouped by the lower-cased first unit of their
+// word (in unit order) and in file order within each group.
+struct ParsedLines {
   std::vector<LineRecord> records;
-  records.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), u'\n')) + 1);
-  wordUnits = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> groups;  // [begin, end) in records
+  size_t wordUnits = 0;                               // summed length of all words
+};
+
+// Parses "word count..." lines; see Lexicon::Build for what is skipped. Each
+// record goes straight to its first unit's group, so the groups can be sorted
+// one by one, each small enough to stay in cache.
+ParsedLines ParseLines(std::u16string_view text) {
   const char16_t* const begin = text.data();
   const char16_t* const end = begin + text.size();
+
+  // Room for every line in its group; lines that prove invalid leave holes.
+  std::vector<uint32_t> next(0x10000 + 1, 0);
+  if (begin < end) ++next[ToLower(*begin)];
+  for (const char16_t* p = begin; p + 1 < end; ++p) {
+    if (*p == u'\n') ++next[ToLower(p[1])];
+  }
+  uint32_t total = 0;
+  for (uint32_t& slot : next) total += std::exchange(slot, total);
+  std::vector<uint32_t> groupStart(next);
+
+  ParsedLines out;
+  out.records.resize(total);
+  uint32_t lineNumber = 0;
   for (const char16_t* line = begin; line < end;) {
+    // One pass over the word: its length, its lower-cased prefix, its case.
+    char16_t lowered[kPrefixUnits] = {};
+    bool lowerCased = true;
     const char16_t* p = line;
-    while (p < end && *p != u' ' && *p != u'\n') ++p;
+    for (; p < end && *p != u' ' && *p != u'\n'; ++p) {
+      const char16_t ch = ToLower(*p);
+      lowerCased &= ch == *p;
+      const auto i = static_cast<size_t>(p - line);
+      if (i < kPrefixUnits) lowered[i] = ch;
+    }
     const auto length = static_cast<size_t>(p - line);
     if (p < end && *p == u' ' && length > 0 && length <= Lexicon::kMaxWordLength && p + 1 < end &&
         p[1] >= u'0' && p[1] <= u'9') {
@@ -61,17 +93,37 @@ std::vector<LineRecord> ParseLines(std::u16string_view text, size_t& wordUnits) 
         const uint32_t digit = *p - u'0';
         count = count > (kMaxCount - digit) / 10 ? kMaxCount : count * 10 + digit;
       }
-      bool lowerCased = true;
-      for (size_t i = 0; i < length; ++i) lowerCased &= ToLower(line[i]) == line[i];
-      records.push_back({LoweredPrefix(line, length, 0), LoweredPrefix(line, length, 4),
-                         static_cast<uint32_t>(line - begin), static_cast<uint16_t>(length), lowerCased, count,
-                         static_cast<uint32_t>(records.size())});
-      wordUnits += length;
+      out.records[next[lowered[0]]++] = {PackUnits(lowered, 4), PackUnits(lowered + 4, 4),
+                                         static_cast<uint32_t>(line - begin), static_cast<uint16_t>(length),
+                                         lowerCased, count, lineNumber++};
+      out.wordUnits += length;
     }
     while (p < end && *p != u'\n') ++p;
     line = p + 1;
   }
-  return records;
+
+  // Close the holes, group by group.
+  uint32_t kept = 0;
+  for (size_t unit = 0; unit < 0x10000; ++unit) {
+    const uint32_t from = groupStart[unit];
+    const uint32_t size = next[unit] - from;
+    if (size == 0) continue;
+    if (from != kept) {
+      std::copy(out.records.begin() + from, out.records.begin() + from + size, out.records.begin() + kept);
+    }
+    out.groups.emplace_back(kept, kept + size);
+    kept += size;
+  }
+  out.records.resize(kept);
+  return out;
+}
+
+void Prefetch(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
 }
 
 char16_t PrefixUnit(const LineRecord& record, size_t i) {
@@ -99,24 +151,33 @@ uint64_t FirstTwoKey(char16_t ch1, char16_t ch2, size_t length) {
   return static_cast<uint64_t>(ch1) << 32 | static_cast<uint64_t>(ch2) << 8 | static_cast<uint64_t>(length);
 }
 
-// Lays out the lists of one index in `lists`, each in the order of `items`.
-template <typename Key, typename KeyOfItem, typename Wanted>
-void FillIndex(const std::vector<IndexItem>& items, SpanMap<Key>& map, std::vector<uint32_t>& lists,
-               KeyOfItem keyOf, Wanted wanted) {
+// Lays out both indexes in `lists`, first-letter lists first, every list in
+// the order of `items`: count the entries per key, give each key its span,
+// then fill the spans.
+void BuildIndexes(const std::vector<IndexItem>& items, SpanMap<uint32_t>& firstLetter,
+                  SpanMap<uint64_t>& firstTwo, std::vector<uint32_t>& lists) {
   for (const IndexItem& item : items) {
-    if (item.entry != 0xFFFFFFFFu && wanted(item)) ++map[keyOf(item)].count;
+    if (item.entry == 0xFFFFFFFFu) continue;
+    ++firstLetter[FirstLetterKey(item.first, item.length)].count;
+    if (item.length >= 2) ++firstTwo[FirstTwoKey(item.first, item.second, item.length)].count;
   }
-  auto next = static_cast<uint32_t>(lists.size());
-  map.ForEach([&](Key, typename SpanMap<Key>::Span& span) {
+  uint32_t next = 0;
+  const auto place = [&next](auto, auto& span) {
     span.offset = next;
     next += span.count;
     span.count = 0;  // counts up again while filling
-  });
+  };
+  firstLetter.ForEach(place);
+  firstTwo.ForEach(place);
   lists.resize(next);
   for (const IndexItem& item : items) {
-    if (item.entry == 0xFFFFFFFFu || !wanted(item)) continue;
-    auto& span = map[keyOf(item)];
+    if (item.entry == 0xFFFFFFFFu) continue;
+    auto& span = firstLetter[FirstLetterKey(item.first, item.length)];
     lists[span.offset + span.count++] = item.entry;
+    if (item.length >= 2) {
+      auto& two = firstTwo[FirstTwoKey(item.first, item.second, item.length)];
+      lists[two.offset + two.count++] = item.entry;
+    }
   }
 }
 
@@ -150,9 +211,10 @@ void Lexicon::Build(std::u16string_view text) {
   if (text.size() >= kMaxCount) text = text.substr(0, kMaxCount - 1);
   const char16_t* units = text.data();
 
-  size_t wordUnits = 0;
-  std::vector<LineRecord> records = ParseLines(text, wordUnits);
-  std::sort(records.begin(), records.end(), [units](const LineRecord& a, const LineRecord& b) {
+  ParsedLines parsed = ParseLines(text);
+  std::vector<LineRecord>& records = parsed.records;
+  const size_t wordUnits = parsed.wordUnits;
+  const auto byWordThenLine = [units](const LineRecord& a, const LineRecord& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     if (a.prefix2 != b.prefix2) return a.prefix2 < b.prefix2;
     if (a.length > kPrefixUnits || b.length > kPrefixUnits || a.length != b.length) {
@@ -160,13 +222,16 @@ void Lexicon::Build(std::u16string_view text) {
       if (order != 0) return order < 0;
     }
     return a.line < b.line;
-  });
+  };
+  for (const auto& [from, to] : parsed.groups) {
+    std::sort(records.begin() + from, records.begin() + to, byWordThenLine);
+  }
 
   std::u16string keyText;
   std::u16string displayText;
   std::u16string variantText;
   std::vector<LexiconEntry> entries;
-  SpanMap<uint32_t> casingVariants;
+  std::vector<VariantRun> casingVariants;
   keyText.reserve(wordUnits);
   entries.reserve(records.size());
   std::vector<IndexItem> itemAtLine(records.size());
@@ -174,8 +239,16 @@ void Lexicon::Build(std::u16string_view text) {
 
   // After sorting, the lines are visited in no order of the text, so the text
   // is read only where the records do not already tell: the units of a long
-  // word beyond its prefix, and spellings with capitals.
+  // word beyond its prefix, and spellings with capitals. Those are fetched a
+  // few records ahead, to keep the memory latency out of the loop.
+  constexpr size_t kFetchAhead = 16;
+  size_t fetched = 0;
   for (size_t runStart = 0; runStart < records.size();) {
+    for (; fetched < records.size() && fetched < runStart + kFetchAhead; ++fetched) {
+      if (records[fetched].length > kPrefixUnits || !records[fetched].lowerCased) {
+        Prefetch(units + records[fetched].offset);
+      }
+    }
     const LineRecord& first = records[runStart];
     const uint32_t length = first.length;
     LexiconEntry entry;
@@ -209,8 +282,7 @@ void Lexicon::Build(std::u16string_view text) {
     }
     const auto entryNumber = static_cast<uint32_t>(entries.size());
     if (runEnd - runStart >= 2) {
-      casingVariants[entryNumber] = {static_cast<uint32_t>(variantText.size()),
-                                     static_cast<uint32_t>(runEnd - runStart)};
+      casingVariants.push_back({entryNumber, static_cast<uint32_t>(variantText.size())});
       for (size_t i = runStart; i < runEnd; ++i) {
         variantText.append(records[i].lowerCased ? key : text.substr(records[i].offset, length));
       }
@@ -225,19 +297,20 @@ void Lexicon::Build(std::u16string_view text) {
   SpanMap<uint32_t> firstLetterIndex;
   SpanMap<uint64_t> twoLetterIndex;
   std::vector<uint32_t> indexLists;
-  indexLists.reserve(entries.size() * 2);
-  FillIndex(
-      itemAtLine, firstLetterIndex, indexLists,
-      [](const IndexItem& item) { return FirstLetterKey(item.first, item.length); },
-      [](const IndexItem&) { return true; });
-  FillIndex(
-      itemAtLine, twoLetterIndex, indexLists,
-      [](const IndexItem& item) { return FirstTwoKey(item.first, item.second, item.length); },
-      [](const IndexItem& item) { return item.length >= 2; });
+  BuildIndexes(itemAtLine, firstLetterIndex, twoLetterIndex, indexLists);
+  itemAtLine = {};
+
+  std::vector<KeySample> searchSamples;
+  searchSamples.reserve(entries.size() / kSampleStep + 1);
+  for (size_t i = 0; i < entries.size(); i += kSampleStep) {
+    searchSamples.push_back(SampleOf({keyText.data() + entries[i].keyOffset, entries[i].keyLength}));
+  }
 
   entries.shrink_to_fit();
+  casingVariants.shrink_to_fit();
   keyText.shrink_to_fit();
-  indexLists.shrink_to_fit();
+  displayText.shrink_to_fit();
+  variantText.shrink_to_fit();
 
   keyText_ = std::move(keyText);
   displayText_ = std::move(displayText);
@@ -246,12 +319,25 @@ void Lexicon::Build(std::u16string_view text) {
   firstLetterIndex_ = std::move(firstLetterIndex);
   twoLetterIndex_ = std::move(twoLetterIndex);
   indexLists_ = std::move(indexLists);
+  searchSamples_ = std::move(searchSamples);
   casingVariants_ = std::move(casingVariants);
   variantText_ = std::move(variantText);
 }
 
+Lexicon::KeySample Lexicon::SampleOf(std::u16string_view word) {
+  return {PackUnits(word.data(), word.size()), word.size() > 4 ? PackUnits(word.data() + 4, word.size() - 4) : 0};
+}
+
+// The samples narrow the search to the blocks of entries whose sampled prefix
+// can hold the word, so the binary search over the entries and the key text
+// touches a few neighbouring cache lines instead of one far line per step.
 uint32_t Lexicon::LowerBound(std::u16string_view lowerWord) const {
-  const auto it = std::lower_bound(entries_.begin(), entries_.end(), lowerWord,
+  const auto [below, above] = std::equal_range(searchSamples_.begin(), searchSamples_.end(), SampleOf(lowerWord));
+  // A sample less than the word's is a key less than the word; one greater
+  // is a key greater than the word.
+  const size_t from = below == searchSamples_.begin() ? 0 : (below - searchSamples_.begin() - 1) * kSampleStep;
+  const size_t to = std::min(entries_.size(), static_cast<size_t>(above - searchSamples_.begin()) * kSampleStep);
+  const auto it = std::lower_bound(entries_.begin() + from, entries_.begin() + to, lowerWord,
                                    [this](const LexiconEntry& entry, std::u16string_view word) {
                                      return Key(entry) < word;
                                    });
@@ -286,10 +372,11 @@ bool Lexicon::ExactCase(std::u16string_view word) const {
           ? Key(entry)
           : std::u16string_view(displayText_.data() + entry.displayOffset, entry.keyLength);
   if (word == preferred) return true;
-  const auto* variants = casingVariants_.Find(found);
-  if (variants == nullptr) return false;
-  for (uint32_t i = 0; i < variants->count; ++i) {
-    const size_t offset = variants->offset + static_cast<size_t>(i) * entry.keyLength;
+  const auto run = std::lower_bound(casingVariants_.begin(), casingVariants_.end(), found,
+                                    [](const VariantRun& r, uint32_t entryNumber) { return r.entry < entryNumber; });
+  if (run == casingVariants_.end() || run->entry != found) return false;
+  const size_t end = run + 1 == casingVariants_.end() ? variantText_.size() : run[1].offset;
+  for (size_t offset = run->offset; offset < end; offset += entry.keyLength) {
     if (word == std::u16string_view(variantText_.data() + offset, entry.keyLength)) return true;
   }
   return false;
@@ -357,7 +444,8 @@ size_t Lexicon::TextBytes() const {
 
 size_t Lexicon::TableBytes() const {
   return entries_.capacity() * sizeof(LexiconEntry) + indexLists_.capacity() * sizeof(uint32_t) +
-         firstLetterIndex_.Bytes() + twoLetterIndex_.Bytes() + casingVariants_.Bytes();
+         searchSamples_.capacity() * sizeof(KeySample) + casingVariants_.capacity() * sizeof(VariantRun) +
+         firstLetterIndex_.Bytes() + twoLetterIndex_.Bytes();
 }
 
 }  // namespace tesselin

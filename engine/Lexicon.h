@@ -62,6 +62,23 @@ class Lexicon {
 
  private:
   static constexpr uint32_t kNotFound = 0xFFFFFFFFu;
+  static constexpr size_t kSampleStep = 32;
+
+  // Eight code units packed into two numbers so that their order is the
+  // units' order; zero beyond the end of the word.
+  struct KeySample {
+    uint64_t high = 0;
+    uint64_t low = 0;
+    friend auto operator<=>(const KeySample&, const KeySample&) = default;
+  };
+  static KeySample SampleOf(std::u16string_view word);
+
+  // The spellings of an entry of two or more lines start at `offset` in
+  // variantText_ and run, keyLength code units each, to the next run's offset.
+  struct VariantRun {
+    uint32_t entry = 0;
+    uint32_t offset = 0;
+  };
   // The first entry whose key is not less than the word.
   uint32_t LowerBound(std::u16string_view lowerWord) const;
   uint32_t Find(std::u16string_view lowerWord) const;
@@ -78,11 +95,13 @@ class Lexicon {
   SpanMap<uint32_t> firstLetterIndex_;
   SpanMap<uint64_t> twoLetterIndex_;
   std::vector<uint32_t> indexLists_;
-  // Entry number to the spellings of its lines, for words of two or more
-  // lines: `count` spellings of keyLength code units from `offset` in
-  // variantText_, in file order.
-  SpanMap<uint32_t> casingVariants_;
+  // Entry number to the spellings of its lines, in file order, for words of
+  // two or more lines; a map sorted by entry number, searched by halving.
+  std::vector<VariantRun> casingVariants_;
   std::u16string variantText_;
+  // The first eight key units of every kSampleStep-th entry: the upper levels
+  // of every binary search, without a look at the entries or the key text.
+  std::vector<KeySample> searchSamples_;
 };
 
 }  // namespace tesselin

@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/CharCase.h"
@@ -36,7 +37,7 @@ struct WordList {
   std::vector<std::u16string> prefixes;
 };
 
-// 400 000 lines of words of one to four syllables (a few with an
+// 400 000 lines of distinct words of one to four syllables (a few with an
 // apostrophe), Zipf-like counts, and about one word in twelve listed again
 // capitalised or in capitals (the casing variants of names and sentence
 // starts).
@@ -46,6 +47,7 @@ const WordList& GeneratedList() {
     std::mt19937 random(12345);
     std::discrete_distribution<int> syllablesOf({0, 3, 5, 3, 1});
     std::vector<std::u16string> words;
+    std::unordered_set<std::u16string> seen;
     while (words.size() < kLines) {
       std::u16string word;
       for (int s = syllablesOf(random); s > 0; --s) {
@@ -55,6 +57,7 @@ const WordList& GeneratedList() {
       }
       if (word.size() > Lexicon::kMaxWordLength) continue;
       if (word.size() > 3 && random() % 40 == 0) word.insert(word.end() - 1, u'\'');
+      if (!seen.insert(word).second) continue;
       words.push_back(word);
       if (random() % 12 == 0 && words.size() < kLines) {
         words.push_back(random() % 3 == 0 ? ToUpper(word) : Capitalize(word));
