@@ -171,7 +171,8 @@ TEST_F(BuiltDictionaries, GermanDecisionsOnTheBuiltData) {
   const Case cases[] = {
       {u"Wir sahen die großen", u""},     {u"Sie kamen mit den spanischen", u""},
       {u"Ich weiß nicht, ob die oder", u""}, {u"Er kaufte das haus", u"Haus"},
-      {u"Wir gehen", u""},                {u"Sie fuhr nach berlin", u"Berlin"},
+      {u"Wir gehen", u""},                {u"Sie ging zu der zentralen", u""},
+      {u"Wir sahen die lokalen", u""},    {u"Sie wollen die", u""},                {u"Sie fuhr nach berlin", u"Berlin"},
       // Traditional spellings become today's.
       {u"Ich glaube, daß", u"dass"},       {u"Er sah das Schloß", u"Schloss"},
   };

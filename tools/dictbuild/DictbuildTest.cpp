@@ -77,6 +77,20 @@ TEST(MergeWordLists, CasingComesFromTheSourcesAndCorpusCapitalsFoldIntoThem) {
                                        LexiconLine{u"großen", 540}, LexiconLine{u"oder", 1070}));
 }
 
+TEST(MergeWordLists, CapitalisedHomographNeedsItsShareOfTheEvidence) {
+  const Corpus corpus = CorpusOf({{u"jungen", 1000}, {u"Jungen", 300}, {u"zentralen", 1000}, {u"Zentralen", 100}});
+  MergeInput input;
+  input.corpus = &corpus;
+  input.forms = {{u"jungen", 50}, {u"Jungen", 50}, {u"zentralen", 50}, {u"Zentralen", 50}};
+  for (const double share : {0.0, 0.2}) {
+    input.minCapitalShare = share;
+    const MergedLists merged = MergeWordLists(input);
+    EXPECT_EQ(CountOf(merged.main, u"Jungen"), 300u);
+    EXPECT_EQ(CountOf(merged.main, u"Zentralen"), share > 0 ? 0u : 100u);
+    EXPECT_EQ(CountOf(merged.main, u"zentralen"), share > 0 ? 1100u : 1000u);
+  }
+}
+
 TEST(MergeWordLists, UnattestedSpellingGivesWayToAnAttestedOne) {
   const Corpus corpus = CorpusOf({{u"Berlin", 7000}, {u"John", 9000}});
   MergeInput input;

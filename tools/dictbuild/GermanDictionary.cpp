@@ -20,6 +20,9 @@ namespace {
 // word, and just enough to serve as a compound part.
 constexpr uint32_t kFormFloor = 50;
 constexpr uint32_t kNameFloor = 500;
+// Below a fifth of the corpus evidence a capitalised homograph of a lower-case
+// word is sentence starts, not a noun people write (die jungen Leute).
+constexpr double kMinCapitalShare = 0.2;
 // International names (people, places) from the English name lists.
 constexpr int kScowlNameLevel = 50;
 
@@ -52,6 +55,7 @@ std::optional<Dictionary> BuildGerman(const SourcePaths& paths, std::string& err
   input.corpus = &*corpus;
   input.corpusOnlyCapitals = CorpusOnlyCapitals::kMainUnlessName;
   input.nameFloor = kNameFloor;
+  input.minCapitalShare = kMinCapitalShare;
   for (const auto& line : *ngerman) {
     const std::u16string word(Trim(line));
     if (IsStandaloneForm(word)) input.forms.push_back({word, kFormFloor});

@@ -65,7 +65,7 @@ void SortForLoading(std::vector<LexiconLine>& lines) {
 // fold into the best-attested word form (or, for a name-only word, vanish:
 // the name keeps its own evidence).
 void SourceWordLines(std::vector<Spelling>& group, const std::vector<Spelling>* corpusGroup,
-                     const Corpus* fallback, std::vector<LexiconLine>& main,
+                     const Corpus* fallback, double minCapitalShare, std::vector<LexiconLine>& main,
                      std::map<std::u16string, uint32_t>& names) {
   uint64_t folded = 0;
   if (corpusGroup) {
@@ -84,6 +84,22 @@ void SourceWordLines(std::vector<Spelling>& group, const std::vector<Spelling>* 
   }
   const bool anyEvidence = std::any_of(group.begin(), group.end(), [](const Spelling& s) { return s.count > 0; });
   std::erase_if(group, [&](const Spelling& s) { return anyEvidence && s.count == 0; });
+
+  if (minCapitalShare > 0.0) {
+    for (const auto& lower : group) {
+      if (!lower.isForm || !AllLower(lower.text) || lower.count == 0) continue;
+      const std::u16string capital = Capitalize(lower.text);
+      auto it = std::find_if(group.begin(), group.end(),
+                             [&](const Spelling& s) { return s.isForm && !s.isName && s.text == capital; });
+      if (it == group.end()) continue;
+      const double share = static_cast<double>(it->count) / (static_cast<double>(it->count) + lower.count);
+      if (share < minCapitalShare) {
+        folded += it->count;
+        group.erase(it);
+      }
+      break;
+    }
+  }
 
   // The word form that takes the folded counts: the best attested, else a
   // lower-case one, else the first.
@@ -128,7 +144,8 @@ MergedLists MergeWordLists(const MergeInput& input) {
   std::map<std::u16string, uint32_t> names;
   for (auto& [key, group] : sources) {
     const auto it = corpus.find(key);
-    SourceWordLines(group, it == corpus.end() ? nullptr : &it->second, input.fallbackCorpus, result.main, names);
+    SourceWordLines(group, it == corpus.end() ? nullptr : &it->second, input.fallbackCorpus, input.minCapitalShare,
+                    result.main, names);
   }
 
   for (const auto& [key, group] : corpus) {

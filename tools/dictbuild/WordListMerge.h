@@ -42,6 +42,12 @@ struct MergeInput {
   const Corpus* fallbackCorpus = nullptr;
   CorpusOnlyCapitals corpusOnlyCapitals = CorpusOnlyCapitals::kNames;
   uint32_t nameFloor = 1;
+  // German nouns made from adjectives and verbs (die Jungen, das Gehen):
+  // when a word form has both a lower-case and a capitalised source
+  // spelling, the capitalised one is a variant only when it carries at least
+  // this share of the two spellings' corpus counts; below it, the capitals
+  // are what sentence starts and titles give any word. 0: always a variant.
+  double minCapitalShare = 0.0;
   // Spellings, or lower-cased words, that neither list may hold.
   std::unordered_set<std::u16string> removals;
 };
