@@ -69,4 +69,31 @@ class RefCount {
   LONG count_ = 1;
 };
 
+// A COM object with one interface I (and IUnknown) and its own reference
+// count; the last Release deletes it.
+template <typename I>
+class ComObject : public I {
+ public:
+  STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (riid != IID_IUnknown && riid != __uuidof(I)) return E_NOINTERFACE;
+    *out = static_cast<I*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return refs_.Add(); }
+  STDMETHODIMP_(ULONG) Release() override {
+    ULONG n = refs_.Drop();
+    if (n == 0) delete this;
+    return n;
+  }
+
+ protected:
+  virtual ~ComObject() = default;
+
+ private:
+  RefCount refs_;
+};
+
 }  // namespace tesselin::tsfhost

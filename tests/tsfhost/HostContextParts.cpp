@@ -6,33 +6,11 @@
 #include "tests/tsfhost/HostRange.h"
 
 namespace tesselin::tsfhost {
-namespace {
-
-template <typename I>
-HRESULT AnswerOne(I* self, REFIID riid, REFIID own, void** out) {
-  if (!out) return E_INVALIDARG;
-  *out = nullptr;
-  if (riid != IID_IUnknown && riid != own) return E_NOINTERFACE;
-  *out = self;
-  self->AddRef();
-  return S_OK;
-}
-
-template <typename T>
-ULONG ReleaseAndMaybeDelete(T* self, RefCount& refs) {
-  ULONG n = refs.Drop();
-  if (n == 0) delete self;
-  return n;
-}
-
-}  // namespace
 
 // ---- View -------------------------------------------------------------------
 
 HostView::HostView(HostContext* context) : context_(context) {}
 
-STDMETHODIMP HostView::QueryInterface(REFIID riid, void** out) { return AnswerOne(this, riid, IID_ITfContextView, out); }
-STDMETHODIMP_(ULONG) HostView::Release() { return ReleaseAndMaybeDelete(this, refs_); }
 
 STDMETHODIMP HostView::GetRangeFromPoint(TfEditCookie, const POINT*, DWORD, ITfRange** out) {
   if (out) *out = nullptr;
@@ -69,8 +47,6 @@ STDMETHODIMP HostView::GetWnd(HWND* window) {
 HostRangeEnum::HostRangeEnum(HostContext* context, std::vector<Span> spans)
     : context_(context), spans_(std::move(spans)) {}
 
-STDMETHODIMP HostRangeEnum::QueryInterface(REFIID riid, void** out) { return AnswerOne(this, riid, IID_IEnumTfRanges, out); }
-STDMETHODIMP_(ULONG) HostRangeEnum::Release() { return ReleaseAndMaybeDelete(this, refs_); }
 
 STDMETHODIMP HostRangeEnum::Clone(IEnumTfRanges** out) {
   if (!out) return E_INVALIDARG;
@@ -106,8 +82,6 @@ STDMETHODIMP HostRangeEnum::Skip(ULONG count) {
 
 HostEditRecord::HostEditRecord(HostContext* context, ChangeRecord change) : context_(context), change_(change) {}
 
-STDMETHODIMP HostEditRecord::QueryInterface(REFIID riid, void** out) { return AnswerOne(this, riid, IID_ITfEditRecord, out); }
-STDMETHODIMP_(ULONG) HostEditRecord::Release() { return ReleaseAndMaybeDelete(this, refs_); }
 
 STDMETHODIMP HostEditRecord::GetSelectionStatus(WINBOOL* changed) {
   TSFHOST_FAULT(context_->env(), "ITfEditRecord::GetSelectionStatus");
@@ -128,8 +102,6 @@ STDMETHODIMP HostEditRecord::GetTextAndPropertyUpdates(DWORD flags, const GUID**
 
 // ---- Input scope --------------------------------------------------------------------
 
-STDMETHODIMP HostInputScope::QueryInterface(REFIID riid, void** out) { return AnswerOne(this, riid, kInputScopeInterface, out); }
-STDMETHODIMP_(ULONG) HostInputScope::Release() { return ReleaseAndMaybeDelete(this, refs_); }
 
 STDMETHODIMP HostInputScope::GetInputScopes(InputScope** scopes, UINT* count) {
   if (!scopes || !count) return E_INVALIDARG;
@@ -164,10 +136,6 @@ STDMETHODIMP HostInputScope::GetXML(BSTR* out) {
 
 HostInputScopeProperty::HostInputScopeProperty(HostContext* context) : context_(context) {}
 
-STDMETHODIMP HostInputScopeProperty::QueryInterface(REFIID riid, void** out) {
-  return AnswerOne(this, riid, IID_ITfReadOnlyProperty, out);
-}
-STDMETHODIMP_(ULONG) HostInputScopeProperty::Release() { return ReleaseAndMaybeDelete(this, refs_); }
 
 STDMETHODIMP HostInputScopeProperty::GetType(GUID* guid) {
   if (!guid) return E_INVALIDARG;

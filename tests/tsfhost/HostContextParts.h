@@ -9,7 +9,7 @@
 
 #include "tests/tsfhost/ComSupport.h"
 #include "tests/tsfhost/TextDocument.h"
-#include "tests/tsfhost/TsfDeclarations.h"
+#include "textservice/TsfDeclarations.h"
 
 namespace tesselin::tsfhost {
 
@@ -18,64 +18,46 @@ class HostContext;
 // GUID_PROP_INPUTSCOPE {1713DD5A-68E7-4A5B-9AF6-592A595C778D}
 inline constexpr GUID kInputScopeProperty = {0x1713dd5a, 0x68e7, 0x4a5b, {0x9a, 0xf6, 0x59, 0x2a, 0x59, 0x5c, 0x77, 0x8d}};
 
-// IID_ITfInputScope {FDE1EAEE-6924-4CDF-91E7-DA38CFF5559D}
-inline constexpr GUID kInputScopeInterface = {0xfde1eaee, 0x6924, 0x4cdf, {0x91, 0xe7, 0xda, 0x38, 0xcf, 0xf5, 0x55, 0x9d}};
-
-class HostView final : public ITfContextView {
+class HostView final : public ComObject<ITfContextView> {
  public:
   explicit HostView(HostContext* context);
-  STDMETHODIMP QueryInterface(REFIID riid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return refs_.Add(); }
-  STDMETHODIMP_(ULONG) Release() override;
   STDMETHODIMP GetRangeFromPoint(TfEditCookie ec, const POINT* pt, DWORD flags, ITfRange** out) override;
   STDMETHODIMP GetTextExt(TfEditCookie ec, ITfRange* range, RECT* rect, WINBOOL* clipped) override;
   STDMETHODIMP GetScreenExt(RECT* rect) override;
   STDMETHODIMP GetWnd(HWND* window) override;
 
  private:
-  RefCount refs_;
   ComPtr<HostContext> context_;
 };
 
-class HostRangeEnum final : public IEnumTfRanges {
+class HostRangeEnum final : public ComObject<IEnumTfRanges> {
  public:
   HostRangeEnum(HostContext* context, std::vector<Span> spans);
-  STDMETHODIMP QueryInterface(REFIID riid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return refs_.Add(); }
-  STDMETHODIMP_(ULONG) Release() override;
   STDMETHODIMP Clone(IEnumTfRanges** out) override;
   STDMETHODIMP Next(ULONG count, ITfRange** ranges, ULONG* fetched) override;
   STDMETHODIMP Reset() override;
   STDMETHODIMP Skip(ULONG count) override;
 
  private:
-  RefCount refs_;
   ComPtr<HostContext> context_;
   std::vector<Span> spans_;
   size_t next_ = 0;
 };
 
-class HostEditRecord final : public ITfEditRecord {
+class HostEditRecord final : public ComObject<ITfEditRecord> {
  public:
   HostEditRecord(HostContext* context, ChangeRecord change);
-  STDMETHODIMP QueryInterface(REFIID riid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return refs_.Add(); }
-  STDMETHODIMP_(ULONG) Release() override;
   STDMETHODIMP GetSelectionStatus(WINBOOL* changed) override;
   STDMETHODIMP GetTextAndPropertyUpdates(DWORD flags, const GUID** props, ULONG count, IEnumTfRanges** out) override;
 
  private:
-  RefCount refs_;
   ComPtr<HostContext> context_;
   ChangeRecord change_;
 };
 
-class HostInputScope final : public ITfInputScope {
+class HostInputScope final : public ComObject<ITfInputScope> {
  public:
   explicit HostInputScope(std::vector<InputScope> scopes) : scopes_(std::move(scopes)) {}
-  STDMETHODIMP QueryInterface(REFIID riid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return refs_.Add(); }
-  STDMETHODIMP_(ULONG) Release() override;
   STDMETHODIMP GetInputScopes(InputScope** scopes, UINT* count) override;
   STDMETHODIMP GetPhrase(BSTR** phrases, UINT* count) override;
   STDMETHODIMP GetRegularExpression(BSTR* out) override;
@@ -83,23 +65,18 @@ class HostInputScope final : public ITfInputScope {
   STDMETHODIMP GetXML(BSTR* out) override;
 
  private:
-  RefCount refs_;
   std::vector<InputScope> scopes_;
 };
 
-class HostInputScopeProperty final : public ITfReadOnlyProperty {
+class HostInputScopeProperty final : public ComObject<ITfReadOnlyProperty> {
  public:
   explicit HostInputScopeProperty(HostContext* context);
-  STDMETHODIMP QueryInterface(REFIID riid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return refs_.Add(); }
-  STDMETHODIMP_(ULONG) Release() override;
   STDMETHODIMP GetType(GUID* guid) override;
   STDMETHODIMP EnumRanges(TfEditCookie ec, IEnumTfRanges** out, ITfRange* target) override;
   STDMETHODIMP GetValue(TfEditCookie ec, ITfRange* range, VARIANT* value) override;
   STDMETHODIMP GetContext(ITfContext** out) override;
 
  private:
-  RefCount refs_;
   ComPtr<HostContext> context_;
 };
 

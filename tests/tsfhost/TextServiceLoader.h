@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tests/tsfhost/ComSupport.h"
-#include "tests/tsfhost/TsfDeclarations.h"
+#include "textservice/TsfDeclarations.h"
 
 namespace tesselin::tsfhost {
 

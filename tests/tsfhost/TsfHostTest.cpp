@@ -14,47 +14,22 @@ namespace tesselin::tsfhost {
 namespace {
 
 // An edit session around a callback.
-class Session final : public ITfEditSession {
+class Session final : public ComObject<ITfEditSession> {
  public:
   explicit Session(std::function<HRESULT(TfEditCookie)> body) : body_(std::move(body)) {}
-  STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
-    if (riid != IID_IUnknown && riid != IID_ITfEditSession) return E_NOINTERFACE;
-    *out = this;
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return refs_.Add(); }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = refs_.Drop();
-    if (n == 0) delete this;
-    return n;
-  }
   STDMETHODIMP DoEditSession(TfEditCookie ec) override { return body_(ec); }
 
  private:
-  RefCount refs_;
   std::function<HRESULT(TfEditCookie)> body_;
 };
 
 // Records OnEndEdit calls and can run a callback inside them.
-class EditSink final : public ITfTextEditSink {
+class EditSink final : public ComObject<ITfTextEditSink> {
  public:
   struct Call {
     bool selectionChanged;
     std::vector<std::pair<long, long>> ranges;
   };
-  STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
-    if (riid != IID_IUnknown && riid != IID_ITfTextEditSink) return E_NOINTERFACE;
-    *out = this;
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return refs_.Add(); }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = refs_.Drop();
-    if (n == 0) delete this;
-    return n;
-  }
   STDMETHODIMP OnEndEdit(ITfContext* context, TfEditCookie ec, ITfEditRecord* record) override {
     Call call{};
     WINBOOL changed = FALSE;
@@ -77,8 +52,6 @@ class EditSink final : public ITfTextEditSink {
   std::vector<Call> calls;
   std::function<void(ITfContext*, TfEditCookie)> inside;
 
- private:
-  RefCount refs_;
 };
 
 HRESULT RequestSession(HostContext* context, DWORD flags, std::function<HRESULT(TfEditCookie)> body, HRESULT* result) {
@@ -330,7 +303,7 @@ TEST_F(HostTest, InputScopePropertyAnswersTheConfiguredScopes) {
       seen.clear();
       if (value.vt != VT_UNKNOWN) return;
       ComPtr<ITfInputScope> scope;
-      value.punkVal->QueryInterface(kInputScopeInterface, reinterpret_cast<void**>(scope.Put()));
+      value.punkVal->QueryInterface(__uuidof(ITfInputScope), reinterpret_cast<void**>(scope.Put()));
       VariantClear(&value);
       ASSERT_TRUE(scope);
       InputScope* list = nullptr;
@@ -347,20 +320,8 @@ TEST_F(HostTest, InputScopePropertyAnswersTheConfiguredScopes) {
 }
 
 // A key sink that claims the keys it is told to and withholds some of them.
-class KeySink final : public ITfKeyEventSink {
+class KeySink final : public ComObject<ITfKeyEventSink> {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
-    if (riid != IID_IUnknown && riid != IID_ITfKeyEventSink) return E_NOINTERFACE;
-    *out = this;
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return refs_.Add(); }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = refs_.Drop();
-    if (n == 0) delete this;
-    return n;
-  }
   STDMETHODIMP OnSetFocus(WINBOOL) override { return S_OK; }
   STDMETHODIMP OnTestKeyDown(ITfContext*, WPARAM vk, LPARAM, WINBOOL* eaten) override {
     log += "T" + Name(vk);
@@ -391,8 +352,6 @@ class KeySink final : public ITfKeyEventSink {
 
   std::string claim, withhold, log, shiftSeen;
 
- private:
-  RefCount refs_;
 };
 
 class DriverTest : public HostTest {
