@@ -115,6 +115,18 @@ void RemoveRegistration(ProfileRegistrar& registrar, const RegistrationIds& ids)
   RemoveLegacyKeyboard(registrar, ids);
 }
 
+// The framework's part in its own apartment with its own objects, then the server keys.
+void RemoveEverything(const RegistrationIds& ids, const RegistrarFactory& registrars) {
+  {
+    ComApartment apartment;
+    HRESULT ignored = S_OK;
+    if (apartment.usable()) {
+      if (std::unique_ptr<ProfileRegistrar> registrar = registrars(&ignored)) RemoveRegistration(*registrar, ids);
+    }
+  }
+  DeleteServerKeys(ids.textService);
+}
+
 HRESULT RegisterProfileAndCategories(ProfileRegistrar& registrar, const RegistrationIds& ids) {
   registrar.Unregister(ids.textService);  // a stale registration is replaced
   if (HRESULT hr = registrar.Register(ids.textService); FAILED(hr)) return hr;
@@ -188,26 +200,12 @@ HRESULT RegisterServer(const RegistrationIds& ids, const std::wstring& modulePat
   if (SUCCEEDED(failure)) return S_OK;
 
   // Undo in a fresh apartment, with fresh objects.
-  {
-    ComApartment apartment;
-    HRESULT ignored = S_OK;
-    if (apartment.usable()) {
-      if (std::unique_ptr<ProfileRegistrar> registrar = registrars(&ignored)) RemoveRegistration(*registrar, ids);
-    }
-  }
-  DeleteServerKeys(ids.textService);
+  RemoveEverything(ids, registrars);
   return failure;
 }
 
 HRESULT UnregisterServer(const RegistrationIds& ids, const RegistrarFactory& registrars) {
-  {
-    ComApartment apartment;
-    HRESULT ignored = S_OK;
-    if (apartment.usable()) {
-      if (std::unique_ptr<ProfileRegistrar> registrar = registrars(&ignored)) RemoveRegistration(*registrar, ids);
-    }
-  }
-  DeleteServerKeys(ids.textService);
+  RemoveEverything(ids, registrars);
   return S_OK;
 }
 
