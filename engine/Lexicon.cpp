@@ -397,15 +397,27 @@ std::vector<std::pair<std::u16string, uint32_t>> Lexicon::CompletionsByPrefix(st
   LowerBuffer lower;
   if (n == 0 || !lower.Set(prefix)) return result;
   const std::u16string_view low = lower.View();
+  // The keys that begin with the prefix are those from the prefix up to its
+  // successor: the prefix with trailing U+FFFF dropped and the last unit
+  // raised by one.
+  const size_t begin = LowerBound(low);
+  size_t end = entries_.size();
+  std::u16string_view stem = low;
+  while (!stem.empty() && stem.back() == 0xFFFF) stem.remove_suffix(1);
+  if (!stem.empty()) {
+    char16_t successor[kMaxWordLength];
+    std::copy(stem.begin(), stem.end(), successor);
+    ++successor[stem.size() - 1];
+    end = LowerBound({successor, stem.size()});
+  }
   // Kept entries by descending count; a newcomer goes after every kept entry
   // whose count is at least its own, so on ties the earlier key stays first.
   std::vector<uint32_t> kept;
-  for (size_t i = LowerBound(low); i < entries_.size(); ++i) {
-    const LexiconEntry& entry = entries_[i];
-    if (!Key(entry).starts_with(low)) break;
-    const auto at = std::upper_bound(kept.begin(), kept.end(), entry.count,
-                                     [this](uint32_t count, uint32_t k) { return count > entries_[k].count; });
-    if (static_cast<size_t>(at - kept.begin()) >= n) continue;
+  for (size_t i = begin; i < end; ++i) {
+    const uint32_t count = entries_[i].count;
+    if (kept.size() == n && count <= entries_[kept.back()].count) continue;
+    const auto at = std::upper_bound(kept.begin(), kept.end(), count,
+                                     [this](uint32_t c, uint32_t k) { return c > entries_[k].count; });
     kept.insert(at, static_cast<uint32_t>(i));
     if (kept.size() > n) kept.pop_back();
   }

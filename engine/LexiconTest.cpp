@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <span>
 #include <string>
 
 #include "common/Utf8.h"
+#include "engine/CharCase.h"
 
 namespace tesselin {
 namespace {
@@ -255,6 +257,54 @@ TEST(Lexicon, RandomTextKeepsTablesConsistent) {
     }
     EXPECT_EQ(sum, lexicon.TotalCount());
     EXPECT_GT(lexicon.Size(), 0u);
+  }
+}
+
+// Thousands of words over a tiny alphabet share long prefixes across many
+// search blocks; every look-up is checked against a plain ordered map.
+TEST(Lexicon, LargeListAgreesWithAnOrderedMap) {
+  const char16_t alphabet[] = {u'a', u'B', u'b', 0x00C4, 0x00E4, u'\0', 0x0100, 0xFFFF};
+  std::mt19937 random(99);
+  std::u16string text;
+  std::map<std::u16string, uint64_t> reference;
+  for (int line = 0; line < 20000; ++line) {
+    std::u16string word;
+    const size_t length = 1 + random() % 12;
+    for (size_t i = 0; i < length; ++i) word.push_back(alphabet[random() % (i < 6 ? 3 : 8)]);
+    const uint32_t count = random() % 50;
+    text += word + u" " + std::u16string(1, u'0' + count / 10) + std::u16string(1, u'0' + count % 10) + u"\n";
+    reference[ToLower(word)] += count;
+  }
+  // Prefixes ending in U+FFFF have no successor of the same length.
+  for (const std::u16string word : {u"aaaaaa\uFFFF", u"aaaaaa\uFFFFb", u"aaaaaa\uFFFF\uFFFF", u"aaaaab\u0100"}) {
+    text += word + u" 7\n";
+    reference[word] += 7;
+  }
+  Lexicon lexicon;
+  lexicon.Build(text);
+  ASSERT_EQ(lexicon.Size(), reference.size());
+  uint32_t i = 0;
+  for (const auto& [word, count] : reference) {
+    ASSERT_EQ(lexicon.KeyOf(i++), word);
+    ASSERT_EQ(lexicon.Count(word), count);
+    std::u16string longer = word + u"a";
+    ASSERT_EQ(lexicon.Contains(longer), reference.count(longer) == 1);
+    std::u16string shorter = word.substr(0, word.size() - 1);
+    ASSERT_EQ(lexicon.Contains(shorter), reference.count(shorter) == 1);
+  }
+
+  // Completions: all keys with the prefix, highest count first, then key order.
+  for (const std::u16string prefix : {u"", u"a", u"ab", u"bba", u"aab\u00e4", u"\uFFFF", u"aaaaaa\uFFFF", u"aaaaaa\uFFFF\uFFFF", u"aaaaa"}) {
+    Completions expected;
+    for (const auto& [word, count] : reference) {
+      if (word.starts_with(prefix)) expected.emplace_back(word, static_cast<uint32_t>(count));
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (size_t n : {size_t{1}, size_t{5}, size_t{100000}}) {
+      Completions top(expected.begin(), expected.begin() + std::min(n, expected.size()));
+      EXPECT_EQ(lexicon.CompletionsByPrefix(prefix, n), top) << n;
+    }
   }
 }
 
