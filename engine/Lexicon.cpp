@@ -397,18 +397,25 @@ std::vector<std::pair<std::u16string, uint32_t>> Lexicon::CompletionsByPrefix(st
   LowerBuffer lower;
   if (n == 0 || !lower.Set(prefix)) return result;
   const std::u16string_view low = lower.View();
-  // The keys that begin with the prefix are those from the prefix up to its
-  // successor: the prefix with trailing U+FFFF dropped and the last unit
-  // raised by one.
+  // The keys that begin with the prefix form one run from its lower bound.
+  // Its end is found by galloping, so a short run costs a few neighbouring
+  // comparisons and a long one a binary search.
   const size_t begin = LowerBound(low);
-  size_t end = entries_.size();
-  std::u16string_view stem = low;
-  while (!stem.empty() && stem.back() == 0xFFFF) stem.remove_suffix(1);
-  if (!stem.empty()) {
-    char16_t successor[kMaxWordLength];
-    std::copy(stem.begin(), stem.end(), successor);
-    ++successor[stem.size() - 1];
-    end = LowerBound({successor, stem.size()});
+  const auto hasPrefix = [&](size_t i) { return Key(entries_[i]).starts_with(low); };
+  size_t known = begin;  // every entry before this one has the prefix
+  size_t probe = begin;
+  for (size_t step = 1; probe < entries_.size() && hasPrefix(probe); step *= 2) {
+    known = probe + 1;
+    probe = begin + step;
+  }
+  size_t end = std::min(probe, entries_.size());
+  while (known < end) {
+    const size_t mid = known + (end - known) / 2;
+    if (hasPrefix(mid)) {
+      known = mid + 1;
+    } else {
+      end = mid;
+    }
   }
   // Kept entries by descending count; a newcomer goes after every kept entry
   // whose count is at least its own, so on ties the earlier key stays first.
