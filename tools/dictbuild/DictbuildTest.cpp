@@ -238,6 +238,13 @@ TEST(DropNamesThatAreWords, OnlyNamesSpelledAsLowerCaseWordsGo) {
   EXPECT_THAT(d.names, ElementsAre(LexiconLine{u"Berlin", 50}, LexiconLine{u"Zoe", 5}));
 }
 
+TEST(DropPossessiveNames, OnlyPossessivesOfListedNamesGo) {
+  Dictionary d;
+  d.names = {{u"Aaron", 9}, {u"Aaron's", 5}, {u"O'Brien", 4}, {u"Zeus's", 3}};
+  DropPossessiveNames(d);
+  EXPECT_THAT(d.names, ElementsAre(LexiconLine{u"Aaron", 9}, LexiconLine{u"O'Brien", 4}, LexiconLine{u"Zeus's", 3}));
+}
+
 TEST(TextTokens, FollowTheEngineWordShape) {
   EXPECT_THAT(TextTokens(u"Don\u2019t panic: it's 42 o'clock, 'quoted' R2D2 -- done."),
               ElementsAre(u"Don't", u"panic", u"it's", u"o'clock", u"quoted'", u"done"));

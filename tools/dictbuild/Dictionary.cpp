@@ -53,4 +53,13 @@ void DropNamesThatAreWords(Dictionary& d) {
   std::erase_if(d.names, [&](const LexiconLine& l) { return lowerWords.count(ToLower(l.spelling)) > 0; });
 }
 
+void DropPossessiveNames(Dictionary& d) {
+  std::unordered_set<std::u16string> names;
+  for (const auto& line : d.names) names.insert(line.spelling);
+  std::erase_if(d.names, [&](const LexiconLine& l) {
+    const std::u16string_view s = l.spelling;
+    return s.size() > 2 && s.ends_with(u"'s") && names.count(std::u16string(s.substr(0, s.size() - 2)));
+  });
+}
+
 }  // namespace tesselin::dictbuild

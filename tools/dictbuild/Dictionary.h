@@ -44,4 +44,8 @@ void FilterContractions(Dictionary& dictionary,
 // into the capitalised name.
 void DropNamesThatAreWords(Dictionary& dictionary);
 
+// Possessives of listed names (Aaron's) are left out of the names list: the
+// engine accepts a name's 's form by rule.
+void DropPossessiveNames(Dictionary& dictionary);
+
 }  // namespace tesselin::dictbuild

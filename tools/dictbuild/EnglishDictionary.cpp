@@ -96,6 +96,7 @@ std::optional<Dictionary> BuildEnglish(const SourcePaths& paths, std::string& er
   d.main = std::move(merged.main);
   d.names = std::move(merged.names);
   DropNamesThatAreWords(d);
+  DropPossessiveNames(d);
   FilterContractions(d, lists->contractions);
 
   std::unordered_set<std::u16string> abbreviationSet;

@@ -78,6 +78,7 @@ std::optional<Dictionary> BuildGerman(const SourcePaths& paths, std::string& err
   d.main = std::move(merged.main);
   d.names = std::move(merged.names);
   DropNamesThatAreWords(d);
+  DropPossessiveNames(d);
   // The hand-written entries first (the first key wins), then the
   // traditional ß spellings of attested words.
   auto contractions = lists->contractions;
