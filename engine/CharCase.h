@@ -24,17 +24,23 @@ std::u16string ToUpper(std::u16string_view text);
 // First character upper-cased, the rest as it is.
 std::u16string Capitalize(std::u16string_view text);
 
-// 'a'..'z' -> 0..25, U+00E4 -> 26, U+00F6 -> 27, U+00FC -> 28, U+00DF -> 29, else 30.
-inline int LetterIndex(char16_t ch) {
-  if (ch >= u'a' && ch <= u'z') return ch - u'a';
-  switch (ch) {
-    case 0x00E4: return 26;  // ä
-    case 0x00F6: return 27;  // ö
-    case 0x00FC: return 28;  // ü
-    case 0x00DF: return 29;  // ß
-    default: return 30;
+namespace detail {
+struct LetterTable {
+  uint8_t index[256];
+  constexpr LetterTable() : index() {
+    for (int ch = 0; ch < 256; ++ch) index[ch] = 30;
+    for (int ch = 'a'; ch <= 'z'; ++ch) index[ch] = static_cast<uint8_t>(ch - 'a');
+    index[0xE4] = 26;  // ä
+    index[0xF6] = 27;  // ö
+    index[0xFC] = 28;  // ü
+    index[0xDF] = 29;  // ß
   }
-}
+};
+inline constexpr LetterTable kLetterTable;
+}  // namespace detail
+
+// 'a'..'z' -> 0..25, U+00E4 -> 26, U+00F6 -> 27, U+00FC -> 28, U+00DF -> 29, else 30.
+inline int LetterIndex(char16_t ch) { return ch < 256 ? detail::kLetterTable.index[ch] : 30; }
 // Bit LetterIndex(ch) for every character (bit 30 collects all others).
 uint32_t LetterMask(std::u16string_view text);
 

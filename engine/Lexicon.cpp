@@ -118,6 +118,45 @@ ParsedLines ParseLines(std::u16string_view text) {
   return out;
 }
 
+// Splits a group of records with one first unit by their second unit (a
+// counting sort), so that the comparison sort runs on small pieces.
+class SecondUnitSplitter {
+ public:
+  template <typename SortPiece>
+  void Split(std::vector<LineRecord>& records, uint32_t from, uint32_t to, SortPiece sortPiece) {
+    constexpr uint32_t kWorthSplitting = 64;
+    if (to - from < kWorthSplitting) {
+      sortPiece(from, to);
+      return;
+    }
+    for (uint32_t i = from; i < to; ++i) {
+      const char16_t unit = SecondUnit(records[i]);
+      if (counts_[unit]++ == 0) units_.push_back(unit);
+    }
+    std::sort(units_.begin(), units_.end());
+    uint32_t start = 0;
+    for (const char16_t unit : units_) start += std::exchange(counts_[unit], start);
+    scratch_.resize(to - from);
+    for (uint32_t i = from; i < to; ++i) scratch_[counts_[SecondUnit(records[i])]++] = records[i];
+    std::copy(scratch_.begin(), scratch_.end(), records.begin() + from);
+    uint32_t begin = from;
+    for (const char16_t unit : units_) {
+      const uint32_t end = from + counts_[unit];  // each count now ends its piece
+      sortPiece(begin, end);
+      begin = end;
+      counts_[unit] = 0;
+    }
+    units_.clear();
+  }
+
+ private:
+  static char16_t SecondUnit(const LineRecord& record) { return static_cast<char16_t>(record.prefix >> 32); }
+
+  std::vector<uint32_t> counts_ = std::vector<uint32_t>(0x10000, 0);
+  std::vector<char16_t> units_;
+  std::vector<LineRecord> scratch_;
+};
+
 void Prefetch(const void* address) {
 #if defined(__GNUC__)
   __builtin_prefetch(address);
@@ -223,8 +262,11 @@ void Lexicon::Build(std::u16string_view text) {
     }
     return a.line < b.line;
   };
+  SecondUnitSplitter splitter;
   for (const auto& [from, to] : parsed.groups) {
-    std::sort(records.begin() + from, records.begin() + to, byWordThenLine);
+    splitter.Split(records, from, to, [&](uint32_t begin, uint32_t end) {
+      std::sort(records.begin() + begin, records.begin() + end, byWordThenLine);
+    });
   }
 
   std::u16string keyText;
@@ -256,11 +298,10 @@ void Lexicon::Build(std::u16string_view text) {
     entry.keyLength = length;
     keyText.resize(keyText.size() + length);
     char16_t* keyOut = keyText.data() + entry.keyOffset;
-    for (uint32_t i = 0; i < length; ++i) {
-      const char16_t ch = i < kPrefixUnits ? PrefixUnit(first, i) : ToLower(units[first.offset + i]);
-      keyOut[i] = ch;
-      entry.letterMask |= 1u << LetterIndex(ch);
-    }
+    const uint32_t fromPrefix = std::min<uint32_t>(length, kPrefixUnits);
+    for (uint32_t i = 0; i < fromPrefix; ++i) keyOut[i] = PrefixUnit(first, i);
+    for (uint32_t i = fromPrefix; i < length; ++i) keyOut[i] = ToLower(units[first.offset + i]);
+    for (uint32_t i = 0; i < length; ++i) entry.letterMask |= 1u << LetterIndex(keyOut[i]);
     const std::u16string_view key(keyText.data() + entry.keyOffset, length);
 
     size_t runEnd = runStart + 1;
