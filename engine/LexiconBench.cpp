@@ -109,50 +109,35 @@ void BM_LexiconBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_LexiconBuild)->Unit(benchmark::kMillisecond);
 
-template <typename Query>
-void RunQueries(benchmark::State& state, const std::vector<std::u16string>& words, Query query) {
+enum class Query { kContains, kCount, kExactCase, kCompletions };
+enum class Words { kPresent, kAbsent, kShortPrefixes };
+
+// One query over a cycle of words. Present words come in assorted casings;
+// short prefixes (one to three units) match thousands of keys, so for them the
+// walk over the matching entries is the cost.
+void BM_Lookup(benchmark::State& state, Query query, Words kind) {
   const Lexicon& lexicon = BuiltLexicon();
+  const WordList& list = GeneratedList();
+  const std::vector<std::u16string>& words =
+      kind == Words::kPresent ? list.present : kind == Words::kAbsent ? list.absent : list.prefixes;
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(query(lexicon, words[i]));
+    const std::u16string& word = words[i];
+    switch (query) {
+      case Query::kContains: benchmark::DoNotOptimize(lexicon.Contains(word)); break;
+      case Query::kCount: benchmark::DoNotOptimize(lexicon.Count(word)); break;
+      case Query::kExactCase: benchmark::DoNotOptimize(lexicon.ExactCase(word)); break;
+      case Query::kCompletions: benchmark::DoNotOptimize(lexicon.CompletionsByPrefix(word, 2)); break;
+    }
     i = (i + 1) % words.size();
   }
 }
-
-void BM_ContainsPresent(benchmark::State& state) {
-  RunQueries(state, GeneratedList().present, [](const Lexicon& l, const std::u16string& w) { return l.Contains(w); });
-}
-BENCHMARK(BM_ContainsPresent);
-
-void BM_ContainsAbsent(benchmark::State& state) {
-  RunQueries(state, GeneratedList().absent, [](const Lexicon& l, const std::u16string& w) { return l.Contains(w); });
-}
-BENCHMARK(BM_ContainsAbsent);
-
-void BM_Count(benchmark::State& state) {
-  RunQueries(state, GeneratedList().present, [](const Lexicon& l, const std::u16string& w) { return l.Count(w); });
-}
-BENCHMARK(BM_Count);
-
-void BM_ExactCase(benchmark::State& state) {
-  RunQueries(state, GeneratedList().present, [](const Lexicon& l, const std::u16string& w) { return l.ExactCase(w); });
-}
-BENCHMARK(BM_ExactCase);
-
-// Short prefixes match thousands of keys: the walk is the cost.
-void BM_CompletionsByPrefix(benchmark::State& state) {
-  const auto n = static_cast<size_t>(state.range(0));
-  RunQueries(state, GeneratedList().prefixes,
-             [n](const Lexicon& l, const std::u16string& p) { return l.CompletionsByPrefix(p, n).size(); });
-}
-BENCHMARK(BM_CompletionsByPrefix)->Arg(2);
-
-// A prefix of a whole typed word, the usual case while typing.
-void BM_CompletionsOfTypedWord(benchmark::State& state) {
-  RunQueries(state, GeneratedList().present,
-             [](const Lexicon& l, const std::u16string& p) { return l.CompletionsByPrefix(p, 2).size(); });
-}
-BENCHMARK(BM_CompletionsOfTypedWord);
+BENCHMARK_CAPTURE(BM_Lookup, Contains_present, Query::kContains, Words::kPresent);
+BENCHMARK_CAPTURE(BM_Lookup, Contains_absent, Query::kContains, Words::kAbsent);
+BENCHMARK_CAPTURE(BM_Lookup, Count_present, Query::kCount, Words::kPresent);
+BENCHMARK_CAPTURE(BM_Lookup, ExactCase_present, Query::kExactCase, Words::kPresent);
+BENCHMARK_CAPTURE(BM_Lookup, Completions2_of_typed_word, Query::kCompletions, Words::kPresent);
+BENCHMARK_CAPTURE(BM_Lookup, Completions2_of_short_prefix, Query::kCompletions, Words::kShortPrefixes);
 
 }  // namespace
 }  // namespace tesselin
