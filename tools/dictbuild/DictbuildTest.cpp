@@ -210,6 +210,24 @@ TEST(Hunspell, CompoundOnlyAndAffixNeedingStemsAreNotWords) {
   for (const auto& [form, standalone] : forms) EXPECT_EQ(IsStandaloneForm(form), standalone);
 }
 
+TEST(Hunspell, ExpandsStandaloneStemsWithUnmunch) {
+  ScratchFolder folder;
+  HunspellInput input;
+  input.affPath = folder.Write("t.aff", "SET UTF-8\nONLYINCOMPOUND o\n\nSFX E Y 1\nSFX E 0 en .\n");
+  input.dicPath = folder.Write("t.dic", "4\nHaus/E\nhaus/o\nPeter/S\nLehrerIn\n");
+  input.workDir = std::filesystem::path(input.dicPath).parent_path().string();
+  input.unmunchProgram = "unmunch";
+  std::string error;
+  const auto expanded = ExpandHunspell(input, error);
+  ASSERT_TRUE(expanded) << error;
+  EXPECT_THAT(expanded->forms, UnorderedElementsAre(u"Haus", u"Hausen", u"Peter"));
+  EXPECT_THAT(expanded->names, ElementsAre(u"Peter"));
+
+  input.unmunchProgram = "/nonexistent/unmunch";
+  EXPECT_FALSE(ExpandHunspell(input, error));
+  EXPECT_FALSE(error.empty());
+}
+
 TEST(HandLists, ContractionNotesAreStrippedAndAdditionsTakeCounts) {
   ScratchFolder folder;
   const auto contractions =
