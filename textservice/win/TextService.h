@@ -82,6 +82,10 @@ class TextService final : public ITfTextInputProcessorEx,
     bool failed = false;
     uint64_t deleteCount = 0;
     std::u16string insertText;
+    // The range's text when planned, and how many of its characters the
+    // steps have deleted: a failed run puts them back.
+    std::u16string plannedText;
+    uint64_t deleted = 0;
   };
 
  private:
@@ -136,7 +140,16 @@ class TextService final : public ITfTextInputProcessorEx,
   bool IsProseField(ITfContext* context, TfEditCookie ec);
   ComRef<ITfRange> FindBeforeCaret(TfEditCookie ec, ITfContext* context, std::u16string_view text);
   void PutCaretAfter(TfEditCookie ec, ITfContext* context, ITfRange* range);
-  void TypeAtSelection(TfEditCookie ec, ITfContext* context, char16_t ch);
+  // A withheld key whose effect the text service owes the document: its
+  // character, or a Backspace. Settled now, or in up to three later sessions
+  // when the document fails, so that no keystroke is lost.
+  struct OwedKey {
+    char16_t ch = 0;
+    bool backspace = false;
+  };
+  bool TryOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key);
+  void SettleOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key);
+  void RetryOwedKey(ComRef<ITfContext> context, OwedKey key, int attemptsLeft);
   ComRef<ITfRange> SingleSelection(TfEditCookie ec, ITfContext* context);
   CorrectionEngine& EngineFor(bool german) { return german ? german_ : english_; }
 
@@ -144,6 +157,7 @@ class TextService final : public ITfTextInputProcessorEx,
   HRESULT RequestWriteSession(ITfContext* context, ITfEditSession* session, bool* deferred);
   void Plan(StepwiseReplace& run, TfEditCookie ec);
   void Step(StepwiseReplace& run, TfEditCookie ec);
+  void RestoreDeleted(StepwiseReplace& run, TfEditCookie ec);
   bool RunSteps(const std::shared_ptr<StepwiseReplace>& run);
   void AfterStep(const std::shared_ptr<StepwiseReplace>& run, TfEditCookie ec);
   void RecordExpectedEcho(TfEditCookie ec, StepwiseReplace& run);

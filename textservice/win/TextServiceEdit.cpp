@@ -12,6 +12,8 @@ namespace {
 
 constexpr LONG kContextLength = 64;
 constexpr ULONG kPlanReadRoom = kMaxPlannedText + 1;
+// Tries of one step's edit-session request that fails outright.
+constexpr int kRequestAttempts = 3;
 
 const WCHAR* Wide(const std::u16string& text) { return reinterpret_cast<const WCHAR*>(text.c_str()); }
 
@@ -122,11 +124,42 @@ void TextService::PutCaretAfter(TfEditCookie ec, ITfContext* context, ITfRange* 
   context->SetSelection(ec, 1, &selection);
 }
 
-void TextService::TypeAtSelection(TfEditCookie ec, ITfContext* context, char16_t ch) {
+bool TextService::TryOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key) {
   ComRef<ITfRange> selection = SingleSelection(ec, context);
-  if (!selection) return;
-  const WCHAR text = static_cast<WCHAR>(ch);
-  if (SUCCEEDED(selection->SetText(ec, 0, &text, 1))) PutCaretAfter(ec, context, selection.Get());
+  if (!selection) return false;
+  if (key.backspace) {
+    BOOL empty = FALSE;
+    if (FAILED(selection->IsEmpty(ec, &empty))) return false;
+    if (empty) {
+      LONG shifted = 0;
+      if (FAILED(selection->ShiftStart(ec, -1, &shifted, nullptr))) return false;
+      if (shifted == 0) return true;  // nothing before the caret
+    }
+    return SUCCEEDED(selection->SetText(ec, 0, L"", 0));
+  }
+  const WCHAR text = static_cast<WCHAR>(key.ch);
+  if (FAILED(selection->SetText(ec, 0, &text, 1))) return false;
+  PutCaretAfter(ec, context, selection.Get());
+  return true;
+}
+
+void TextService::SettleOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key) {
+  if (!TryOwedKey(ec, context, key)) RetryOwedKey(HoldRef(context), key, 3);
+}
+
+void TextService::RetryOwedKey(ComRef<ITfContext> context, OwedKey key, int attemptsLeft) {
+  while (context && attemptsLeft-- > 0) {
+    ComRef<ITfTextInputProcessorEx> keepAlive = HoldRef<ITfTextInputProcessorEx>(this);
+    auto session = CallbackEditSession::Create(
+        [this, keepAlive, context, key, attemptsLeft](TfEditCookie ec) {
+          if (!TryOwedKey(ec, context.Get(), key)) RetryOwedKey(context, key, attemptsLeft);
+        });
+    if (!session) return;
+    HRESULT result = E_FAIL;
+    if (SUCCEEDED(context->RequestEditSession(clientId_, session.Get(), TF_ES_READWRITE, &result))) {
+      return;
+    }
+  }
 }
 
 // Edit sessions and steps.
@@ -158,6 +191,7 @@ void TextService::Plan(StepwiseReplace& run, TfEditCookie ec) {
       count <= kMaxPlannedText) {
     current.resize(count);
     plan = PlanReplacement(current, run.target);
+    run.plannedText = std::move(current);
   }
   if (!plan) {
     // Unreadable or too long: the run ends without touching the document and
@@ -177,7 +211,11 @@ void TextService::Step(StepwiseReplace& run, TfEditCookie ec) {
       LONG shifted = 0;
       const bool ok = last && SUCCEEDED(last->ShiftStart(ec, -1, &shifted, nullptr)) &&
                       shifted == -1 && SUCCEEDED(last->SetText(ec, 0, L"", 0));
-      if (!ok) run.failed = true;
+      if (ok) {
+        ++run.deleted;
+      } else {
+        run.failed = true;
+      }
       --run.deleteCount;
     } else if (!run.insertText.empty()) {
       ComRef<ITfRange> end = CollapsedClone(ec, run.range.Get(), TF_ANCHOR_END);
@@ -191,9 +229,22 @@ void TextService::Step(StepwiseReplace& run, TfEditCookie ec) {
     }
   }
   if (!run.failed && (run.deleteCount > 0 || !run.insertText.empty())) return;
+  if (run.failed) RestoreDeleted(run, ec);
   run.finished = true;
   run.succeeded = !run.failed && run.range;
   if (run.onDone) run.onDone(ec, run, run.succeeded);
+}
+
+void TextService::RestoreDeleted(StepwiseReplace& run, TfEditCookie ec) {
+  if (run.deleted == 0 || run.deleted > run.plannedText.size()) return;
+  // A half-done replacement would leave a mangled word: the deleted end goes back.
+  const std::u16string tail = run.plannedText.substr(run.plannedText.size() - run.deleted);
+  ComRef<ITfRange> end = CollapsedClone(ec, run.range.Get(), TF_ANCHOR_END);
+  if (end && SUCCEEDED(end->SetText(ec, 0, Wide(tail), static_cast<LONG>(tail.size())))) {
+    run.range->ShiftEndToRange(ec, end.Get(), TF_ANCHOR_END);
+    PutCaretAfter(ec, run.context.Get(), run.range.Get());
+    run.deleted = 0;
+  }
 }
 
 void TextService::AfterStep(const std::shared_ptr<StepwiseReplace>& run, TfEditCookie ec) {
@@ -205,6 +256,7 @@ void TextService::AfterStep(const std::shared_ptr<StepwiseReplace>& run, TfEditC
 }
 
 bool TextService::RunSteps(const std::shared_ptr<StepwiseReplace>& run) {
+  int failedRequests = 0;
   for (;;) {
     if (run->finished || (!run->range && run->planned)) return false;
     ComRef<ITfTextInputProcessorEx> keepAlive = HoldRef<ITfTextInputProcessorEx>(this);
@@ -212,8 +264,14 @@ bool TextService::RunSteps(const std::shared_ptr<StepwiseReplace>& run) {
         [this, keepAlive, run](TfEditCookie ec) { AfterStep(run, ec); });
     if (!session) return false;
     if (run->runsLater) {
-      HRESULT result = E_FAIL;
-      run->context->RequestEditSession(clientId_, session.Get(), TF_ES_READWRITE, &result);
+      // A request that fails outright is tried again, a few times only.
+      for (int attempt = 0; attempt < kRequestAttempts; ++attempt) {
+        HRESULT result = E_FAIL;
+        if (SUCCEEDED(run->context->RequestEditSession(clientId_, session.Get(), TF_ES_READWRITE,
+                                                       &result))) {
+          break;
+        }
+      }
       return true;
     }
     const bool wasPlanned = run->planned;
@@ -225,7 +283,10 @@ bool TextService::RunSteps(const std::shared_ptr<StepwiseReplace>& run) {
     if (run->runsLater) return true;
     // A request that failed outright, or a session that did not run, leaves
     // the step undone: the run stops here instead of asking again.
-    if (FAILED(hr)) return false;
+    if (FAILED(hr)) {
+      if (++failedRequests < kRequestAttempts) continue;
+      return false;
+    }
     if (!run->finished && run->planned == wasPlanned && run->deleteCount == deletesBefore &&
         run->insertText.size() == insertBefore) {
       return false;
@@ -284,7 +345,10 @@ void TextService::KeyBody(TfEditCookie ec, const std::shared_ptr<StepwiseReplace
                           bool deferred, KeyAction action, char16_t mark, int lettersTyped) {
   ITfContext* context = run->context.Get();
   ComRef<ITfRange> selection = SingleSelection(ec, context);
-  if (!selection) return;
+  if (!selection) {
+    if (action != KeyAction::ControlTap && deferred) RetryOwedKey(run->context, {mark, false}, 3);
+    return;
+  }
   CaretContext c;
   BOOL empty = FALSE;
   if (SUCCEEDED(selection->IsEmpty(ec, &empty)) && empty) ReadCaretContext(ec, selection.Get(), c);
@@ -319,7 +383,7 @@ void TextService::KeyBody(TfEditCookie ec, const std::shared_ptr<StepwiseReplace
                            static_cast<char16_t>(keyPassesThrough ? mark : 0), learnOnKeep};
         RecordRecentWord(recentWords_, choice);
       } else if (!keyPassesThrough) {
-        TypeAtSelection(ec, done.context.Get(), mark);
+        SettleOwedKey(ec, done.context.Get(), {mark, false});
       }
     };
     Step(*run, ec);
@@ -332,8 +396,7 @@ void TextService::KeyBody(TfEditCookie ec, const std::shared_ptr<StepwiseReplace
     }
   } else if (action != KeyAction::ControlTap && !keyPassesThrough) {
     // The key was withheld while the session waited: type its character now.
-    const WCHAR text = static_cast<WCHAR>(mark);
-    if (SUCCEEDED(selection->SetText(ec, 0, &text, 1))) PutCaretAfter(ec, context, selection.Get());
+    SettleOwedKey(ec, context, {mark, false});
   }
 }
 
@@ -359,7 +422,7 @@ bool TextService::PunctuationAfterCorrection(char16_t mark, bool& withhold) {
       lastCorrection_.inserted = corrected;
       lastCorrection_.passedKey = r.keyPassesThrough ? mark : 0;
     } else if (r.runsLater && !r.keyPassesThrough) {
-      TypeAtSelection(ec, r.context.Get(), mark);
+      SettleOwedKey(ec, r.context.Get(), {mark, false});
     }
   };
   keyFollows_ = true;
@@ -384,7 +447,12 @@ bool TextService::RevertLastCorrection() {
     }
   };
   run->onDone = [this](TfEditCookie ec, StepwiseReplace& r, bool ok) {
-    if (ok) PutCaretAfter(ec, r.context.Get(), r.range.Get());
+    if (ok) {
+      PutCaretAfter(ec, r.context.Get(), r.range.Get());
+    } else if (r.runsLater) {
+      // The Backspace was withheld for a take-back that failed: it still deletes.
+      SettleOwedKey(ec, r.context.Get(), {0, true});
+    }
   };
   kept_ = KeptWord{true, lastCorrection_.typedWord, lastCorrection_.learnOnKeep};
   const bool later = RunSteps(run);
