@@ -38,13 +38,18 @@ bool ReadAll(std::u16string_view path, std::string& out, size_t maxBytes) {
     if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) return false;
     out.reserve(static_cast<size_t>(size.QuadPart));
   }
-  char buffer[kChunk];
   for (;;) {
+    // Read straight into the string: no large buffer on the caller's stack.
+    const size_t used = out.size();
+    const size_t want = std::max(kChunk, out.capacity() - used);
+    out.resize(used + want);
     DWORD got = 0;
-    if (!ReadFile(raw, buffer, static_cast<DWORD>(sizeof buffer), &got, nullptr)) return false;
+    const BOOL ok = ReadFile(raw, out.data() + used, static_cast<DWORD>(std::min<size_t>(want, 1u << 30)), &got,
+                             nullptr);
+    out.resize(used + got);
+    if (!ok) return false;
+    if (out.size() > maxBytes) return false;
     if (got == 0) return true;
-    if (got > maxBytes - out.size()) return false;
-    out.append(buffer, got);
   }
 }
 
@@ -58,12 +63,13 @@ bool ReadAll(std::u16string_view path, std::string& out, size_t maxBytes) {
   const std::string narrowPath = EncodeUtf8(path);
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(narrowPath.c_str(), "rb"));
   if (!file) return false;
-  char buffer[kChunk];
   for (;;) {
-    const size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-    if (got > maxBytes - out.size()) return false;
-    out.append(buffer, got);
-    if (got < sizeof buffer) return std::ferror(file.get()) == 0;  // a directory fails here
+    const size_t used = out.size();
+    out.resize(used + kChunk);
+    const size_t got = std::fread(out.data() + used, 1, kChunk, file.get());
+    out.resize(used + got);
+    if (out.size() > maxBytes) return false;
+    if (got < kChunk) return std::ferror(file.get()) == 0;  // a directory fails here
   }
 }
 
