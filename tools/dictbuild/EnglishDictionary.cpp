@@ -23,8 +23,10 @@ std::vector<std::string> Classes(const std::string& kind) {
   return classes;
 }
 
-// Largest size level taken for words and capitalised words, and for names.
-constexpr int kWordLevel = 70;
+// Largest size level taken for words and capitalised words: 60 is the size
+// SCOWL's author trusts to hold no misspellings and leaves out valid but
+// problematic words (calender); names go further.
+constexpr int kWordLevel = 60;
 constexpr int kNameLevel = 80;
 // Lower-case abbreviations up to this level are left as typed.
 constexpr int kAbbreviationLevel = 50;

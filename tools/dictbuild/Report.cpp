@@ -9,6 +9,7 @@
 #include <iomanip>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "engine/CharCase.h"
 #include "engine/CharClass.h"
@@ -122,6 +123,27 @@ std::vector<std::u16string> TextTokens(std::u16string_view text) {
 bool PrintReport(const ReportInput& input, std::ostream& out, std::string& error) {
   const std::u16string folder = Widen(input.folder) + u"/";
 
+  // Measured first, in a process that has loaded nothing else yet.
+  // Loading as the text service does: English, then German, then the partner.
+  const size_t residentBefore = ResidentBytes();
+  const size_t heapBefore = HeapInUse();
+  const auto start = std::chrono::steady_clock::now();
+  auto english = std::make_unique<CorrectionEngine>();
+  auto german = std::make_unique<CorrectionEngine>();
+  const bool loaded = english->LoadLanguage(folder, u"en_US") && german->LoadLanguage(folder, u"de_DE");
+  german->SetPartner(&english->MainLexicon(), 1000);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const size_t residentAfter = ResidentBytes();
+  const size_t heapAfter = HeapInUse();
+  if (!loaded) {
+    error = "LoadLanguage failed for " + input.folder;
+    return false;
+  }
+  std::ostringstream loadLine;
+  loadLine << "Loading both languages: " << std::chrono::duration<double, std::milli>(elapsed).count() << " ms, heap "
+      << (heapAfter - heapBefore) / (1024.0 * 1024.0) << " MiB, resident +"
+      << (residentAfter - residentBefore) / (1024.0 * 1024.0) << " MiB\n";
+
   out << "Entries and file sizes\n";
   std::map<std::string, ContractionMap> contractionMaps;
   for (const char* tag : kTags) {
@@ -153,24 +175,7 @@ bool PrintReport(const ReportInput& input, std::ostream& out, std::string& error
     out << " (total " << total << " bytes)\n";
   }
 
-  // Loading as the text service does: English, then German, then the partner.
-  const size_t residentBefore = ResidentBytes();
-  const size_t heapBefore = HeapInUse();
-  const auto start = std::chrono::steady_clock::now();
-  auto english = std::make_unique<CorrectionEngine>();
-  auto german = std::make_unique<CorrectionEngine>();
-  const bool loaded = english->LoadLanguage(folder, u"en_US") && german->LoadLanguage(folder, u"de_DE");
-  german->SetPartner(&english->MainLexicon(), 1000);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  const size_t residentAfter = ResidentBytes();
-  const size_t heapAfter = HeapInUse();
-  if (!loaded) {
-    error = "LoadLanguage failed for " + input.folder;
-    return false;
-  }
-  out << "Loading both languages: " << std::chrono::duration<double, std::milli>(elapsed).count() << " ms, heap "
-      << (heapAfter - heapBefore) / (1024.0 * 1024.0) << " MiB, resident +"
-      << (residentAfter - residentBefore) / (1024.0 * 1024.0) << " MiB\n";
+  out << loadLine.str();
 
   PrintCoverage("en_US", Measure(input.englishTexts, *english, nullptr, contractionMaps["en_US"]), out);
   PrintCoverage("de_DE", Measure(input.germanTexts, *german, english.get(), contractionMaps["de_DE"]), out);
