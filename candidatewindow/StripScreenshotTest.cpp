@@ -91,7 +91,11 @@ void ExpectCellFills(const ScreenImage& image, const ShownStrip& strip) {
   }
 }
 
+// The pointer out of the way, so that no strip shows a hovered cell by accident.
+void ParkPointer() { SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1); }
+
 TEST(StripOnScreen, EveryHighlightRowLightAndStrong) {
+  ParkPointer();
   const RECT work = WorkArea();
   const int width = work.right - work.left, height = work.bottom - work.top;
   std::vector<ShownStrip> strips;
@@ -126,6 +130,7 @@ TEST(StripOnScreen, EveryHighlightRowLightAndStrong) {
 }
 
 TEST(StripOnScreen, HighDpiAndTheEdgesOfTheWorkArea) {
+  ParkPointer();
   const RECT work = WorkArea();
   std::vector<ShownStrip> strips;
   const int middleY = (work.top + work.bottom) / 2;

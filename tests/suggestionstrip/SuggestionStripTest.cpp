@@ -52,6 +52,8 @@ void Settle(tsfhost::FakeHost& host) {
 }
 
 TEST(SuggestionStripOnScreen, RealDecisionInEveryHighlightRow) {
+  // The pointer out of the way, so that the strip shows no hovered cell.
+  SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1);
   scenario::PrepareUserState();
   auto host = scenario::StartHost({tsfhost::LockPolicy::GrantSync, tsfhost::KeyCallPattern::ClaimedOnly});
   ASSERT_TRUE(host);
