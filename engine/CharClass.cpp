@@ -3,9 +3,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <clocale>
-#include <cwctype>
 #include <locale.h>
+#include <wctype.h>
 #endif
 
 namespace tesselin {
@@ -46,7 +45,7 @@ bool IsSuperscriptDigit(char16_t ch) { return ch == 0x00B2 || ch == 0x00B3 || ch
 bool IsAlphabetic(char16_t ch) {
   locale_t locale = Utf8Locale();
   if (!locale) return FallbackAlpha(ch);
-  return iswalpha_l(static_cast<wint_t>(ch), locale) != 0 && !iswdigit_l(static_cast<wint_t>(ch), locale);
+  return iswalpha_l(static_cast<wint_t>(ch), locale) != 0;
 }
 
 bool IsDigit(char16_t ch) { return (ch >= u'0' && ch <= u'9') || IsSuperscriptDigit(ch); }
@@ -62,7 +61,8 @@ bool IsUpperCase(char16_t ch) {
 bool IsLowerCase(char16_t ch) {
   locale_t locale = Utf8Locale();
   if (!locale) {
-    return (ch >= u'a' && ch <= u'z') || ch == 0x00B5 || (ch >= 0x00DF && ch <= 0x00FF && ch != 0x00F7);
+    return (ch >= u'a' && ch <= u'z') || ch == 0x00AA || ch == 0x00B5 || ch == 0x00BA ||
+           (ch >= 0x00DF && ch <= 0x00FF && ch != 0x00F7);
   }
   return iswlower_l(static_cast<wint_t>(ch), locale) != 0;
 }
