@@ -37,10 +37,7 @@ test-native: native
 # Windows tests run under Wine, in the build tree's own prefix, with a virtual
 # display for the windows they draw.
 test-windows: windows
-	cmake/wine-prefix.sh $(abspath $(WINDOWS))
-	WINEPREFIX=$(abspath $(WINDOWS))/wineprefix xvfb-run -a -s "-screen 0 1920x1080x24" \
-	  ctest --test-dir $(WINDOWS) -j $(JOBS) --output-on-failure; \
-	  rc=$$?; WINEPREFIX=$(abspath $(WINDOWS))/wineprefix /usr/lib/wine/wineserver -k 2>/dev/null; exit $$rc
+	xvfb-run -a -s "-screen 0 1920x1080x24" cmake/run-windows-tests.sh $(WINDOWS) -j $(JOBS) --output-on-failure
 
 test: test-native test-windows
 

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs the cross-built tests of a build tree under Wine: one private prefix,
+# made before the tests start, and one keeper process that holds Wine's own
+# long-lived processes (services, explorer) for the whole run. Without the
+# keeper, those processes start inside the first test and keep its output pipe
+# open, so ctest sees that test "run" until every other test has finished.
+# Meant to run under xvfb-run, so that tests can create windows.
+set -u
+build=$(cd "$1" && pwd); shift
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+"$(dirname "$0")/wine-prefix.sh" "$build"
+fifo=$(mktemp -u); mkfifo "$fifo"
+/usr/lib/wine/wine64 cmd.exe /c "set /p keep=" <"$fifo" >/dev/null 2>&1 &
+keeper=$!
+exec 9>"$fifo"
+ctest --test-dir "$build" "$@"
+rc=$?
+exec 9>&-
+wait "$keeper" 2>/dev/null
+rm -f "$fifo"
+/usr/lib/wine/wineserver -k 2>/dev/null
+exit $rc
