@@ -52,7 +52,8 @@ bool KnownTo(const CorrectionEngine& engine, const std::u16string& low) {
 }
 
 Coverage Measure(const std::vector<std::string>& files, const CorrectionEngine& engine,
-                 const CorrectionEngine* partner, const ContractionMap& contractions) {
+                 const CorrectionEngine* partner, const ContractionMap& contractions,
+                 const WordSet& abbreviations) {
   Coverage c;
   for (const auto& file : files) {
     const auto lines = ReadLines(file);
@@ -69,7 +70,9 @@ Coverage Measure(const std::vector<std::string>& files, const CorrectionEngine& 
         }
         std::u16string stem = low;
         if (stem.size() > 2 && stem.ends_with(u"'s")) stem.resize(stem.size() - 2);
-        if (KnownTo(engine, low) || KnownTo(engine, stem) || (partner && (KnownTo(*partner, low) || KnownTo(*partner, stem)))) {
+        // Names, the partner's words and left-alone abbreviations.
+        if (KnownTo(engine, low) || KnownTo(engine, stem) || abbreviations.Contains(low) ||
+            (partner && (KnownTo(*partner, low) || KnownTo(*partner, stem)))) {
           ++c.covered;
           continue;
         }
@@ -88,7 +91,7 @@ void PrintCoverage(const std::string& tag, const Coverage& c, std::ostream& out)
   const auto share = [&](size_t n) { return c.tokens ? 100.0 * static_cast<double>(n) / c.tokens : 0.0; };
   out << tag << " development text: " << c.tokens << " tokens, main list knows " << std::fixed
       << std::setprecision(2) << share(c.inMain) << " %, covered " << share(c.covered)
-      << " % (with names" << (tag == "de_DE" ? " and English" : "") << "), replaced by a contraction entry "
+      << " % (with names, abbreviations" << (tag == "de_DE" ? " and English" : "") << "), replaced by a contraction entry "
       << share(c.respelled) << " %\n";
   std::vector<std::pair<size_t, std::u16string>> top;
   for (const auto& [word, n] : c.unknown) top.emplace_back(n, word);
@@ -146,11 +149,13 @@ bool PrintReport(const ReportInput& input, std::ostream& out, std::string& error
 
   out << "Entries and file sizes\n";
   std::map<std::string, ContractionMap> contractionMaps;
+  std::map<std::string, WordSet> abbreviationSets;
   for (const char* tag : kTags) {
     const std::u16string base = folder + Widen(tag);
     Lexicon main, names;
     ContractionMap& contractions = contractionMaps[tag];
-    WordSet abbreviations, nounMarkers, sStems;
+    WordSet& abbreviations = abbreviationSets[tag];
+    WordSet nounMarkers, sStems;
     WordCounts counts;
     const bool ok = LoadLexiconFile(main, base + u".txt") && LoadLexiconFile(names, base + u"_names.txt") &&
                     LoadContractionsFile(contractions, base + u"_contractions.txt") &&
@@ -177,8 +182,9 @@ bool PrintReport(const ReportInput& input, std::ostream& out, std::string& error
 
   out << loadLine.str();
 
-  PrintCoverage("en_US", Measure(input.englishTexts, *english, nullptr, contractionMaps["en_US"]), out);
-  PrintCoverage("de_DE", Measure(input.germanTexts, *german, english.get(), contractionMaps["de_DE"]), out);
+  PrintCoverage("en_US", Measure(input.englishTexts, *english, nullptr, contractionMaps["en_US"], abbreviationSets["en_US"]), out);
+  PrintCoverage("de_DE", Measure(input.germanTexts, *german, english.get(), contractionMaps["de_DE"],
+                                   abbreviationSets["de_DE"]), out);
   return true;
 }
 
