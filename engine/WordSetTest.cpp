@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Utf8.h"
+
 namespace tesselin {
 namespace {
 
@@ -19,7 +21,7 @@ TEST(WordSet, CommentsTrimmingAndCase) {
             u"z. B.#no space before the comment\n"
             u"last");
   for (const char16_t* item : {u"etc", u"mr.", u"e.g. i.e.", u"usw", u"ätsch", u"z. b.", u"last"}) {
-    EXPECT_TRUE(set.Contains(item));
+    EXPECT_TRUE(set.Contains(item)) << EncodeUtf8(item);
   }
   EXPECT_EQ(set.Size(), 7u);
   EXPECT_FALSE(set.Contains(u""));
