@@ -94,5 +94,51 @@ TEST(SuggestionStripOnScreen, RealDecisionInEveryHighlightRow) {
   EXPECT_EQ(host->context()->text().substr(0, 8), u"The the ");
 }
 
+SIZE_T ImageSize(HMODULE module) {
+  auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
+  auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const BYTE*>(module) + dos->e_lfanew);
+  return nt->OptionalHeader.SizeOfImage;
+}
+
+// The window class outlives the first copy of the DLL; the second copy,
+// loaded at another address, must still get a working strip.
+TEST(SuggestionStripOnScreen, StripWorksAfterTheTextServiceIsUnloadedAndLoadedElsewhere) {
+  SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1);
+  scenario::PrepareUserState();
+  const scenario::HostKind kind{tsfhost::LockPolicy::GrantSync, tsfhost::KeyCallPattern::ClaimedOnly};
+  HMODULE firstBase = nullptr;
+  SIZE_T firstSize = 0;
+  {
+    auto host = scenario::StartHost(kind);
+    ASSERT_TRUE(host);
+    host->keyboard().Type(u"teh");
+    Settle(*host);
+    ASSERT_NE(OwnVisibleStrip(), nullptr);
+    firstBase = host->textService()->module();
+    firstSize = ImageSize(firstBase);
+    host->UnloadTextService();
+    EXPECT_EQ(host->sinksLeftBehind(), 0u);
+    ASSERT_EQ(host->canUnloadAnswer(), S_OK);
+  }
+  ASSERT_EQ(GetModuleHandleW(L"TesselinTIP.dll"), nullptr) << "the first copy is still loaded";
+  void* blocker = VirtualAlloc(firstBase, firstSize, MEM_RESERVE, PAGE_NOACCESS);
+  ASSERT_EQ(blocker, static_cast<void*>(firstBase));
+  {
+    auto host = scenario::StartHost(kind);
+    ASSERT_TRUE(host);
+    EXPECT_NE(host->textService()->module(), firstBase);
+    host->keyboard().Type(u"teh");
+    Settle(*host);
+    HWND strip = OwnVisibleStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_GT(Cell(strip, 1).second, Cell(strip, 1).first);
+    host->keyboard().Type(u" ");
+    Settle(*host);
+    EXPECT_EQ(OwnVisibleStrip(), nullptr);
+    EXPECT_EQ(host->context()->text(), u"The ");
+  }
+  VirtualFree(blocker, 0, MEM_RELEASE);
+}
+
 }  // namespace
 }  // namespace tesselin

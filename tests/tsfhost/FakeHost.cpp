@@ -65,9 +65,16 @@ HRESULT FakeHost::LoadTextService(const std::wstring& dllPath, const CLSID& clsi
 void FakeHost::UnloadTextService() {
   if (!service_) return;
   service_->ReleaseObject();
-  // Sessions the text service queued hold references into it: drop them before the library goes.
-  if (HostContext* c = context()) c->DropPendingSessions();
+  // Sessions the text service queued hold references into it: drop them while its code is loaded.
+  HostContext* c = context();
+  if (c) c->DropPendingSessions();
   PumpMessages();
+  sinksLeftBehind_ = threadMgr_->eventSinkCount() + (threadMgr_->keySink() ? 1 : 0);
+  if (c) sinksLeftBehind_ += c->textEditSinkCount() + c->layoutSinkCount();
+  threadMgr_->ForgetSinks();
+  if (c) c->ForgetSinks();
+  canUnloadAnswer_ = service_->CanUnloadNow();
+  if (canUnloadAnswer_ != S_OK) service_->KeepLoaded();
   service_.reset();
 }
 

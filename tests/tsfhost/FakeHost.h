@@ -64,8 +64,14 @@ class FakeHost {
   // Loads, creates and activates the text service; the first document has
   // the focus already. S_OK or the failing call's error (see loadError()).
   HRESULT LoadTextService(const std::wstring& dllPath, const CLSID& clsid);
-  // Deactivate, release the object, and free the library.
+  // Deactivate, release the object, and free the library. Sinks the text
+  // service left advised are dropped first; when DllCanUnloadNow does not
+  // answer S_OK the library stays loaded, so that nothing calls into freed code.
   void UnloadTextService();
+  // What the last unload found: sinks still advised after Deactivate and the
+  // final release, and the answer of DllCanUnloadNow.
+  size_t sinksLeftBehind() const { return sinksLeftBehind_; }
+  HRESULT canUnloadAnswer() const { return canUnloadAnswer_; }
   LoadedTextService* textService() const { return service_.get(); }
   const std::string& loadError() const { return loadError_; }
 
@@ -102,6 +108,8 @@ class FakeHost {
   std::unique_ptr<TypingDriver> keyboard_;
   std::unique_ptr<LoadedTextService> service_;
   std::string loadError_;
+  size_t sinksLeftBehind_ = 0;
+  HRESULT canUnloadAnswer_ = S_OK;
 };
 
 }  // namespace tesselin::tsfhost

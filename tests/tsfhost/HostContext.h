@@ -85,6 +85,8 @@ class HostContext final : public ITfContext, public ITfSource {
 
   const ContextStats& stats() const { return stats_; }
   size_t textEditSinkCount() const;
+  // Drops every sink still advised.
+  void ForgetSinks() { sinks_.clear(); }
   size_t layoutSinkCount() const;
 
   // ---- Used by the host's own objects ------------------------------------

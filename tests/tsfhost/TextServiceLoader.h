@@ -30,6 +30,8 @@ class LoadedTextService {
   // Releases the text service object (after deactivation); the library stays loaded.
   void ReleaseObject();
   HRESULT CanUnloadNow() const;
+  // Leaves the library loaded when this object goes (objects of it are still alive).
+  void KeepLoaded() { module_ = nullptr; }
   ITfTextInputProcessor* processor() const { return processor_.Get(); }
   HMODULE module() const { return module_; }
   FARPROC Export(const char* name) const { return module_ ? GetProcAddress(module_, name) : nullptr; }
