@@ -17,6 +17,14 @@ constexpr float kOutside = 1000.0f;
 constexpr int32_t kOutsideEdits = 99;
 constexpr char16_t kApostrophe = u'\'';
 
+// Bits set in a letter mask; written out because the portable target has no
+// population-count instruction and the library call costs more than this.
+int CountLetters(uint32_t mask) {
+  mask = mask - ((mask >> 1) & 0x55555555u);
+  mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
+  return static_cast<int>((((mask + (mask >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+
 // The character of a letter index below 30.
 char16_t LetterOf(int index) {
   static constexpr char16_t kExtra[] = {u'\u00E4', u'\u00F6', u'\u00FC', u'\u00DF'};
@@ -117,6 +125,19 @@ struct TypoModel::Best {
   size_t keyLength = 0;
 };
 
+// One search: its tables, the typed word's letters, and the best so far.
+struct TypoModel::Search {
+  const SearchTables& tables;
+  uint32_t typedMask = 0;
+  // Letters whose key or neighbour keys the typed word uses.
+  uint32_t nearTyped = 0;
+  bool hasApostrophe = false;
+  Best best;
+  // A score that some candidate of the same-first-letter pass reaches: the
+  // search result scores at least this much (prunes before the first find).
+  double floor = -1e9;
+};
+
 TypoModel::TypoModel(const Lexicon* lexicon) : lexicon_(lexicon) { SetKeyboard(KeyboardNeighbours()); }
 
 void TypoModel::SetKeyboard(const KeyboardNeighbours& keyboard) {
@@ -149,41 +170,60 @@ SearchTables TypoModel::BuildTables(std::u16string_view low) const {
   return tables;
 }
 
-void TypoModel::Score(std::u16string_view key, uint32_t count, uint32_t keyMask, float cap,
-                      const SearchTables& tables, uint32_t typedMask, Best& best) const {
-  const std::u16string_view s = tables.word;
-  const size_t n = s.size();
-  if (s.find(kApostrophe) != std::u16string_view::npos && key.find(kApostrophe) == std::u16string_view::npos) {
-    return;
-  }
-  const size_t maxLength = std::max(n, key.size());
-  const float limit = std::min({2.0f, 0.4f * static_cast<float>(maxLength), cap}) + 0.01f;
-
-  // Letter-set bound: every letter one word has and the other lacks costs at
-  // least a neighbour substitution, or more when no neighbour is there.
-  float sumExtra = 0.0f;
-  for (uint32_t extra = keyMask & ~typedMask; extra != 0; extra &= extra - 1) {
-    const int x = std::countr_zero(extra);
-    sumExtra += (typedMask & letterNeighbourMasks_[static_cast<size_t>(x)]) ? 0.35f : 0.75f;
-  }
+float TypoModel::LetterSetBound(uint32_t keyMask, size_t keyLength, const Search& search) const {
+  // Every letter one word has and the other lacks costs at least a neighbour
+  // substitution, or more when no neighbour is there.
+  const uint32_t extra = keyMask & ~search.typedMask;
+  const float sumExtra = 0.35f * static_cast<float>(CountLetters(extra & search.nearTyped)) +
+                         0.75f * static_cast<float>(CountLetters(extra & ~search.nearTyped));
   float sumMissing = 0.0f;
-  for (uint32_t missing = typedMask & ~keyMask; missing != 0; missing &= missing - 1) {
+  for (uint32_t missing = search.typedMask & ~keyMask; missing != 0; missing &= missing - 1) {
     const int x = std::countr_zero(missing);
     sumMissing += (keyMask & letterNeighbourMasks_[static_cast<size_t>(x)]) ? 0.35f : 0.75f;
   }
-  const float lengthGap = static_cast<float>(n > key.size() ? n - key.size() : key.size() - n);
-  const float bound = std::max({0.75f * lengthGap, sumExtra, sumMissing});
-  if (limit < bound) return;
+  const size_t n = search.tables.word.size();
+  const float lengthGap = static_cast<float>(n > keyLength ? n - keyLength : keyLength - n);
+  return std::max({0.75f * lengthGap, sumExtra, sumMissing});
+}
 
-  EditDistance result = KeyboardEditDistance(tables, key, limit);
+void TypoModel::Consider(std::u16string_view key, uint32_t count, float bound, float limit, float cap,
+                         Search& search) const {
+  if (search.hasApostrophe && key.find(kApostrophe) == std::u16string_view::npos) return;
+  const size_t n = search.tables.word.size();
+  const size_t maxLength = std::max(n, key.size());
+  Best& best = search.best;
+
+  // Branch and bound: the letter-set bound is a lower bound of the distance,
+  // and every candidate has at least one edit, so a candidate whose best
+  // possible score cannot beat the one kept is skipped, and the distance
+  // need only be followed as far as it could still win. The margins keep
+  // rounding from ever skipping a winner.
+  const double maxLengthD = static_cast<double>(maxLength);
+  const bool pruning = best.present || search.floor > -1e8;
+  const double target = best.present ? std::max(best.score, search.floor) : search.floor;
+  if (pruning) {
+    // log10(count) < bit width x log10(2): a cheap first test.
+    const double frequencyCeiling = 0.03 * 0.30103 * static_cast<double>(std::bit_width(count));
+    if (frequencyCeiling + 1.0 - bound / maxLengthD + 1e-4 <= target) return;
+  }
+  const double frequencyScore = 0.03 * std::log10(std::max<double>(count, 1.0));
+  float cutoff = limit;
+  if (pruning) {
+    if (frequencyScore + 1.0 - bound / maxLengthD + 1e-4 <= target) return;
+    float winning = static_cast<float>((1.0 - target + frequencyScore) * maxLengthD) + 0.001f;
+    // A raw 1.0 for one missing letter counts 0.8.
+    if (key.size() == n + 1 && winning >= 0.79f) winning = std::max(winning, 1.001f);
+    cutoff = std::min(cutoff, winning);
+  }
+
+  EditDistance result = KeyboardEditDistance(search.tables, key, cutoff);
   if (result.edits == 1 && key.size() == n + 1 && std::fabs(result.distance - 1.0f) < 0.001f) {
     result.distance = 0.8f;  // one missing letter
   }
   const float similarity = 1.0f - result.distance / static_cast<float>(maxLength);
   if (similarity < 0.6f || result.distance > 2.0f || result.distance > cap + 0.01f) return;
 
-  const double score = 0.03 * std::log10(std::max<double>(count, 1.0)) + similarity -
-                       0.1 * static_cast<double>(result.edits - 1);
+  const double score = frequencyScore + similarity - 0.1 * static_cast<double>(result.edits - 1);
   if (best.present && !(score > best.score)) return;
   best.present = true;
   best.score = score;
@@ -193,18 +233,66 @@ void TypoModel::Score(std::u16string_view key, uint32_t count, uint32_t keyMask,
   std::copy(key.begin(), key.end(), best.key);
 }
 
-void TypoModel::ScoreEntry(uint32_t entry, float cap, const SearchTables& tables, uint32_t typedMask,
-                           Best& best) const {
-  Score(lexicon_->KeyOf(entry), lexicon_->CountOf(entry), lexicon_->LetterMaskOf(entry), cap, tables,
-        typedMask, best);
+float TypoModel::Limit(size_t keyLength, float cap, const Search& search) {
+  const size_t maxLength = std::max(search.tables.word.size(), keyLength);
+  return std::min({2.0f, 0.4f * static_cast<float>(maxLength), cap}) + 0.01f;
 }
 
-void TypoModel::Probe(char16_t first, char16_t second, float cap, const SearchTables& tables,
-                      uint32_t typedMask, Best& best) const {
-  const size_t n = tables.word.size();
+void TypoModel::Score(std::u16string_view key, float cap, Search& search) const {
+  const float limit = Limit(key.size(), cap, search);
+  const float bound = LetterSetBound(LetterMask(key), key.size(), search);
+  if (limit < bound) return;
+  Consider(key, lexicon_->Count(key), bound, limit, cap, search);
+}
+
+void TypoModel::ScoreEntry(uint32_t entry, size_t keyLength, float cap, Search& search) const {
+  // The letter mask and length decide most entries before the key is read.
+  const float limit = Limit(keyLength, cap, search);
+  const float bound = LetterSetBound(lexicon_->LetterMaskOf(entry), keyLength, search);
+  if (limit < bound) return;
+  Consider(lexicon_->KeyOf(entry), lexicon_->CountOf(entry), bound, limit, cap, search);
+}
+
+double TypoModel::LikelyFloor(std::u16string_view s, const Search& search) const {
+  // The usual one-edit errors undone, keeping the first letter: every such
+  // word is met by the same-first-letter pass, so its score is a floor.
+  Search scratch{search.tables, search.typedMask, search.nearTyped, search.hasApostrophe, {}};
+  char16_t buffer[kMaxSearchLength + 2];
+  const size_t n = s.size();
+  auto tryKey = [&](size_t length) {
+    const std::u16string_view key(buffer, length);
+    if (lexicon_->Contains(key)) Score(key, 1000.0f, scratch);
+  };
+  for (size_t i = 1; i < n; ++i) {  // one letter too many
+    std::copy(s.begin(), s.begin() + static_cast<long>(i), buffer);
+    std::copy(s.begin() + static_cast<long>(i) + 1, s.end(), buffer + i);
+    tryKey(n - 1);
+  }
+  for (size_t i = 1; i + 1 < n; ++i) {  // swapped pair
+    std::copy(s.begin(), s.end(), buffer);
+    std::swap(buffer[i], buffer[i + 1]);
+    tryKey(n);
+  }
+  for (size_t i = 1; i < n; ++i) {  // neighbouring key
+    std::copy(s.begin(), s.end(), buffer);
+    for (char16_t k : keyboard_.NeighbourKeys(s[i])) {
+      buffer[i] = k;
+      tryKey(n);
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {  // missed doubled letter
+    std::copy(s.begin(), s.begin() + static_cast<long>(i) + 1, buffer);
+    std::copy(s.begin() + static_cast<long>(i), s.end(), buffer + i + 1);
+    tryKey(n + 1);
+  }
+  return scratch.best.present ? scratch.best.score : -1e9;
+}
+
+void TypoModel::Probe(char16_t first, char16_t second, float cap, Search& search) const {
+  const size_t n = search.tables.word.size();
   for (size_t length = std::max<size_t>(n - 1, 1); length <= n + 1; ++length) {
     for (uint32_t entry : lexicon_->EntriesByFirstTwo(first, second, length)) {
-      ScoreEntry(entry, cap, tables, typedMask, best);
+      ScoreEntry(entry, length, cap, search);
     }
   }
 }
@@ -215,13 +303,18 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
   if (s.size() > kMaxSearchLength || lexicon_->Contains(s)) return {};
   const size_t n = s.size();
   const SearchTables tables = BuildTables(s);
-  const uint32_t typedMask = LetterMask(s);
-  Best best;
+  Search search{tables, 0, 0, false, {}};
+  search.typedMask = LetterMask(s);
+  for (size_t x = 0; x < letterNeighbourMasks_.size(); ++x) {
+    if (letterNeighbourMasks_[x] & search.typedMask) search.nearTyped |= 1u << x;
+  }
+  search.hasApostrophe = s.find(kApostrophe) != std::u16string::npos;
+  search.floor = LikelyFloor(s, search);
 
   // Same first letter, lengths within two.
   for (size_t length = n >= 2 ? n - 2 : 0; length <= n + 2; ++length) {
     for (uint32_t entry : lexicon_->EntriesByFirstLetter(s[0], length)) {
-      ScoreEntry(entry, 1000.0f, tables, typedMask, best);
+      ScoreEntry(entry, length, 1000.0f, search);
     }
   }
 
@@ -240,22 +333,21 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
   for (char16_t c : keyboard_.NeighbourKeys(s[1])) addSecond(c);
   addSecond(s[2]);
   for (char16_t h : firstNeighbours) {
-    for (size_t k = 0; k < secondCount; ++k) Probe(h, seconds[k], 1.25f, tables, typedMask, best);
+    for (size_t k = 0; k < secondCount; ++k) Probe(h, seconds[k], 1.25f, search);
     if (std::find(seconds, seconds + secondCount, h) == seconds + secondCount) {
-      Probe(h, h, 1.25f, tables, typedMask, best);
+      Probe(h, h, 1.25f, search);
     }
   }
 
   // Swapped first two letters.
   if (firstNeighbours.find(s[1]) == std::u16string_view::npos) {
-    Probe(s[1], s[0], 1.1f, tables, typedMask, best);
+    Probe(s[1], s[0], 1.1f, search);
   }
 
   // Extra first letter.
   const std::u16string_view withoutFirst = std::u16string_view(s).substr(1);
   if (lexicon_->Contains(withoutFirst)) {
-    Score(withoutFirst, lexicon_->Count(withoutFirst), LetterMask(withoutFirst), 1000.0f, tables, typedMask,
-          best);
+    Score(withoutFirst, 1000.0f, search);
   }
 
   // Missing first letter.
@@ -265,10 +357,11 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
   for (char16_t k : keyboard_.AllKeys()) {
     extended[0] = k;
     if (lexicon_->Contains(withFirst)) {
-      Score(withFirst, lexicon_->Count(withFirst), LetterMask(withFirst), 1000.0f, tables, typedMask, best);
+      Score(withFirst, 1000.0f, search);
     }
   }
 
+  const Best& best = search.best;
   if (!best.present) return {};
   Candidate candidate;
   candidate.word = lexicon_->DisplayForm(std::u16string_view(best.key, best.keyLength));

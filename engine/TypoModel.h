@@ -65,14 +65,20 @@ class TypoModel {
 
  private:
   struct Best;
-  // Scores one candidate key against the typed word and keeps it when it beats `best`.
-  void Score(std::u16string_view key, uint32_t count, uint32_t keyMask, float cap,
-             const SearchTables& tables, uint32_t typedMask, Best& best) const;
-  void ScoreEntry(uint32_t entry, float cap, const SearchTables& tables, uint32_t typedMask,
-                  Best& best) const;
+  struct Search;
+  static float Limit(size_t keyLength, float cap, const Search& search);
+  // A lower bound of the distance from the letters the two words do not share.
+  float LetterSetBound(uint32_t keyMask, size_t keyLength, const Search& search) const;
+  // Scores one candidate key that passed the bound; keeps it when it beats the best so far.
+  void Consider(std::u16string_view key, uint32_t count, float bound, float limit, float cap,
+                Search& search) const;
+  // Scores a key built during the search, and a lexicon entry of a known key length.
+  void Score(std::u16string_view key, float cap, Search& search) const;
+  void ScoreEntry(uint32_t entry, size_t keyLength, float cap, Search& search) const;
+  // A score the same-first-letter pass is sure to reach, from a few likely words.
+  double LikelyFloor(std::u16string_view low, const Search& search) const;
   // Scores the entries whose first two letters are `first`, `second`.
-  void Probe(char16_t first, char16_t second, float cap, const SearchTables& tables,
-             uint32_t typedMask, Best& best) const;
+  void Probe(char16_t first, char16_t second, float cap, Search& search) const;
 
   const Lexicon* lexicon_;
   KeyboardNeighbours keyboard_;

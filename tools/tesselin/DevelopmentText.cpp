@@ -15,6 +15,22 @@ namespace {
 
 bool IsArt(const std::string& name) { return name.find("art") != std::string::npos; }
 
+// The fortune files are wrapped at about 70 columns; a user types a paragraph
+// as one line. Single line breaks become spaces, blank lines stay.
+std::u16string Unwrap(std::u16string_view text) {
+  std::u16string result;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\n' || i + 1 == text.size() || text[i + 1] == u'\n' || (i > 0 && text[i - 1] == u'\n')) {
+      result.push_back(text[i]);
+      continue;
+    }
+    while (!result.empty() && (result.back() == u' ' || result.back() == u'\t')) result.pop_back();
+    result.push_back(u' ');
+    while (i + 1 < text.size() && (text[i + 1] == u' ' || text[i + 1] == u'\t')) ++i;
+  }
+  return result;
+}
+
 struct WordPlace {
   size_t document;
   size_t start;
@@ -45,7 +61,7 @@ std::vector<std::u16string> LoadFortunes(const std::string& folder) {
       std::u16string document = text.substr(begin, end - begin);
       if (!document.empty() && document[0] == u'%') document.erase(0, 1);
       while (!document.empty() && (document[0] == u'\n')) document.erase(0, 1);
-      if (document.size() > 10) documents.push_back(std::move(document) + u"\n");
+      if (document.size() > 10) documents.push_back(Unwrap(document) + u"\n");
       begin = end + 3;
     }
   }

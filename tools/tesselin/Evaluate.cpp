@@ -56,7 +56,8 @@ void EvaluateTypos(const Engines& engines, Language language, const std::vector<
       t->wrong += applied && !right;
     }
     if (options.verbose && !right) {
-      std::printf("  %s -> %s (intended %s)%s\n", EncodeUtf8(s.typo).c_str(), EncodeUtf8(d.suggestion).c_str(),
+      std::printf("  %s %s -> %s (intended %s)%s\n", TypoKindName(s.kind), EncodeUtf8(s.typo).c_str(),
+                  EncodeUtf8(d.suggestion).c_str(),
                   EncodeUtf8(s.intended).c_str(), applied ? " applied" : "");
     }
   }

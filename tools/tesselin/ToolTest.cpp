@@ -77,11 +77,13 @@ TEST(RealDictionariesTest, EnglishDecisions) {
   });
   const Decision start = RealEngines()->For(Language::English).Decide(u"It rained. then", false);
   EXPECT_FALSE(start.replaceIgnoringSentenceStart);
-  // A rare completion of a short word is offered, not applied.
-  const Decision rare = RealEngines()->For(Language::English).Decide(u"see zyg", false);
-  EXPECT_TRUE(rare.isCompletion) << FormatDecision(rare);
-  EXPECT_FALSE(rare.suggestion.empty());
-  EXPECT_FALSE(rare.replace) << FormatDecision(rare);
+  // A rare completion of a short word is offered, not applied: phloem and
+  // xylophone are far below the counts that four and three letters need.
+  for (std::u16string_view context : {u"see phlo", u"see xyl"}) {
+    const Decision rare = RealEngines()->For(Language::English).Decide(context, false);
+    EXPECT_TRUE(rare.isCompletion) << FormatDecision(rare);
+    EXPECT_FALSE(rare.replace) << FormatDecision(rare);
+  }
 }
 
 TEST(RealDictionariesTest, GermanDecisions) {
@@ -133,12 +135,12 @@ TEST(RealDictionariesTest, CorrectTypesTextWithAutocorrect) {
 
 TEST(RealDictionariesTest, CompletionsWaitForAWordEndingMarkOtherThanStop) {
   REQUIRE_DICTIONARIES();
-  // xylo completes to xylophone on a space or comma, never on a full stop.
-  for (const auto& [typed, completes] : {std::pair{u"a xylo ", true}, std::pair{u"a xylo,", true},
-                                         std::pair{u"a xylo.", false}, std::pair{u"a xylo:", false}}) {
+  // ichth completes to ichthyologist on a space or comma, never on a full stop.
+  for (const auto& [typed, completes] : {std::pair{u"an ichth ", true}, std::pair{u"an ichth,", true},
+                                         std::pair{u"an ichth.", false}, std::pair{u"an ichth:", false}}) {
     Autocorrector typist(*RealEngines(), Language::English);
     typist.TypeAll(typed);
-    EXPECT_EQ(typist.Text().find(u"xylophone") != std::u16string::npos, completes) << Narrow(typed);
+    EXPECT_EQ(typist.Text().find(u"ichthyologist") != std::u16string::npos, completes) << Narrow(typed);
   }
 }
 
