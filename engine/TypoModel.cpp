@@ -57,6 +57,10 @@ EditDistance KeyboardEditDistance(const SearchTables& tables, std::u16string_vie
     edits[0][j] = static_cast<int32_t>(j);
   }
 
+  // Letter indexes of the key, looked up once rather than once per cell.
+  uint8_t keyLetters[kMaxSearchLength];
+  for (size_t j = 0; j < m; ++j) keyLetters[j] = static_cast<uint8_t>(LetterIndex(t[j]));
+
   float previousRowMinimum = 0.0f;
   for (size_t i = 1; i <= n; ++i) {
     const size_t lo = static_cast<size_t>(std::max(1L, static_cast<long>(i) - band));
@@ -81,9 +85,8 @@ EditDistance KeyboardEditDistance(const SearchTables& tables, std::u16string_vie
         bestCost = cost[i - 1][j - 1];
         bestEdits = edits[i - 1][j - 1];
       } else {
-        const int letter = LetterIndex(b);
-        const float substitution = (i == 1 && j == 1) ? tables.firstLetter[static_cast<size_t>(letter)]
-                                                      : tables.substitution[i - 1][static_cast<size_t>(letter)];
+        const size_t letter = keyLetters[j - 1];
+        const float substitution = (i == 1 && j == 1) ? tables.firstLetter[letter] : tables.substitution[i - 1][letter];
         bestCost = cost[i - 1][j - 1] + substitution;
         bestEdits = edits[i - 1][j - 1] + 1;
       }
