@@ -173,6 +173,8 @@ TEST_F(BuiltDictionaries, GermanDecisionsOnTheBuiltData) {
       {u"Ich weiß nicht, ob die oder", u""}, {u"Er kaufte das haus", u"Haus"},
       {u"Wir gehen", u""},                {u"Sie ging zu der zentralen", u""},
       {u"Wir sahen die lokalen", u""},    {u"Sie wollen die", u""},                {u"Sie fuhr nach berlin", u"Berlin"},
+      // Words of speech that an encyclopaedia under-counts stay themselves.
+      {u"Ich weiß nicht, wer", u""},       {u"Das ist ja", u""},
       // Traditional spellings become today's.
       {u"Ich glaube, daß", u"dass"},       {u"Er sah das Schloß", u"Schloss"},
   };

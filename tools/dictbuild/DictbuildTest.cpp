@@ -91,6 +91,39 @@ TEST(MergeWordLists, CapitalisedHomographNeedsItsShareOfTheEvidence) {
   }
 }
 
+TEST(MergeWordLists, LowerCaseAndAcronymVariantsNeedTheirShare) {
+  const Corpus corpus = CorpusOf({{u"oh", 1000}, {u"OH", 9000}, {u"von", 3000}, {u"Von", 7000},
+                                  {u"Unix", 5000}, {u"UNIX", 2000}, {u"nato", 100}, {u"NATO", 9000}});
+  MergeInput input;
+  input.corpus = &corpus;
+  input.minVariantShare = 0.2;
+  input.forms = {{u"oh", 10}, {u"OH", 10}, {u"UNIX", 10}, {u"NATO", 10}};
+  input.names = {{u"Von", 500}};
+  const MergedLists merged = MergeWordLists(input);
+  // The acronym does not stay the preferred casing of the word: the counts
+  // of the two lines change places, the word's total stays.
+  EXPECT_EQ(CountOf(merged.main, u"oh"), 9000u);
+  EXPECT_EQ(CountOf(merged.main, u"OH"), 1000u);
+  EXPECT_EQ(CountOf(merged.main, u"von"), 3000u);  // a lower-case spelling with its share
+  EXPECT_EQ(CountOf(merged.names, u"Von"), 7000u);
+  EXPECT_EQ(CountOf(merged.main, u"Unix"), 5000u);  // the acronym written as a word
+  EXPECT_EQ(CountOf(merged.main, u"UNIX"), 2000u);
+  EXPECT_EQ(CountOf(merged.main, u"nato"), 0u);  // too little of the evidence
+  EXPECT_EQ(CountOf(merged.main, u"NATO"), 9100u);
+}
+
+TEST(MergeWordLists, HandSetCountsAreMinimaAndFloorsApplyOnlyWithoutEvidence) {
+  const Corpus corpus = CorpusOf({{u"wer", 8000}, {u"ja", 9000000}});
+  MergeInput input;
+  input.corpus = &corpus;
+  input.forms = {{u"wer", 50, 500000}, {u"ja", 50, 1000000}, {u"okay", 100, 0}, {u"gehts", 300, 300}};
+  const MergedLists merged = MergeWordLists(input);
+  EXPECT_EQ(CountOf(merged.main, u"wer"), 500000u);
+  EXPECT_EQ(CountOf(merged.main, u"ja"), 9000000u);
+  EXPECT_EQ(CountOf(merged.main, u"okay"), 100u);
+  EXPECT_EQ(CountOf(merged.main, u"gehts"), 300u);
+}
+
 TEST(MergeWordLists, UnattestedSpellingGivesWayToAnAttestedOne) {
   const Corpus corpus = CorpusOf({{u"Berlin", 7000}, {u"John", 9000}});
   MergeInput input;
@@ -243,6 +276,8 @@ TEST(HandLists, ContractionNotesAreStrippedAndAdditionsTakeCounts) {
   EXPECT_EQ((*additions)[0].spelling, u"okay");
   EXPECT_EQ((*additions)[0].floor, 100u);
   EXPECT_EQ((*additions)[1].floor, 700u);
+  EXPECT_EQ((*additions)[1].minimum, 700u);
+  EXPECT_EQ((*additions)[0].minimum, 0u);
   EXPECT_EQ((*additions)[2].spelling, u"website");
   EXPECT_EQ((*additions)[2].floor, 100u);
   EXPECT_FALSE(ReadItemList("/nonexistent/list.txt"));

@@ -41,6 +41,8 @@ uint32_t FloorForLevel(int level) {
 }
 
 constexpr uint32_t kNameFloor = 500;
+// A spelling the sources lack needs a fifth of the corpus evidence to be a variant.
+constexpr double kMinVariantShare = 0.2;
 constexpr uint32_t kAdditionFloor = 100;
 
 bool IsLowerLetters(std::u16string_view word) {
@@ -81,6 +83,7 @@ std::optional<Dictionary> BuildEnglish(const SourcePaths& paths, std::string& er
   input.fallbackCorpus = &*britishCorpus;
   input.corpusOnlyCapitals = CorpusOnlyCapitals::kNames;
   input.nameFloor = kNameFloor;
+  input.minVariantShare = kMinVariantShare;
   for (const auto* list : {&*words, &*upper, &*contractions, &*abbreviations})
     for (const auto& [word, level] : *list) input.forms.push_back({word, FloorForLevel(level)});
   input.forms.insert(input.forms.end(), lists->additions.begin(), lists->additions.end());

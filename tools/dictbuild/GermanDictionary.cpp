@@ -20,11 +20,13 @@ namespace {
 // word, and just enough to serve as a compound part.
 constexpr uint32_t kFormFloor = 50;
 constexpr uint32_t kNameFloor = 500;
+// A spelling the sources lack needs a fifth of the corpus evidence to be a variant.
+constexpr double kMinVariantShare = 0.2;
 // Below a fifth of the corpus evidence a capitalised homograph of a lower-case
 // word is sentence starts, not a noun people write (die jungen Leute).
 constexpr double kMinCapitalShare = 0.2;
 // International names (people, places) from the English name lists.
-constexpr int kScowlNameLevel = 50;
+constexpr int kScowlNameLevel = 80;
 
 }  // namespace
 
@@ -55,6 +57,7 @@ std::optional<Dictionary> BuildGerman(const SourcePaths& paths, std::string& err
   input.corpus = &*corpus;
   input.corpusOnlyCapitals = CorpusOnlyCapitals::kMainUnlessName;
   input.nameFloor = kNameFloor;
+  input.minVariantShare = kMinVariantShare;
   input.minCapitalShare = kMinCapitalShare;
   for (const auto& line : *ngerman) {
     const std::u16string word(Trim(line));

@@ -65,7 +65,10 @@ std::optional<std::vector<SourceForm>> ReadAdditionList(const std::string& path,
         }
         count = count * 10 + static_cast<uint64_t>(c - u'0');
       }
-      if (digits && count > 0 && count <= 0xFFFFFFFFu) form.floor = static_cast<uint32_t>(count);
+      if (digits && count > 0 && count <= 0xFFFFFFFFu) {
+        form.floor = static_cast<uint32_t>(count);
+        form.minimum = form.floor;
+      }
     }
     forms.push_back(std::move(form));
   }

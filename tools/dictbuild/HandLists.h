@@ -20,7 +20,8 @@ std::optional<std::vector<std::pair<std::u16string, std::u16string>>> ReadContra
     const std::string& path);
 
 // Word additions: "word" or "word count" items (comments as in item lists);
-// a word without a count gets `defaultCount`.
+// a word without a count gets `defaultCount` when the corpus lacks it; a
+// given count is the least the word gets.
 std::optional<std::vector<SourceForm>> ReadAdditionList(const std::string& path, uint32_t defaultCount);
 
 }  // namespace tesselin::dictbuild

@@ -101,6 +101,58 @@ void PrintCoverage(const std::string& tag, const Coverage& c, std::ostream& out)
   out << "\n";
 }
 
+// Correct running text typed word by word: how often would the engine change
+// a word it should leave alone? Sentence-start capitals are not counted.
+struct Interference {
+  size_t tokens = 0;
+  size_t otherWord = 0;
+  size_t casing = 0;
+  std::map<std::u16string, size_t> changes;  // "typed>suggestion"
+};
+
+Interference MeasureInterference(const std::vector<std::string>& files, const CorrectionEngine& engine,
+                                 const ContractionMap& contractions) {
+  constexpr size_t kContext = 64;  // what the text service reads before the caret
+  Interference result;
+  for (const auto& file : files) {
+    const auto lines = ReadLines(file);
+    if (!lines) continue;
+    for (const auto& line : *lines) {
+      for (size_t end = 1; end <= line.size(); ++end) {
+        const bool wordEnds = IsAlphanumeric(line[end - 1]) &&
+                              (end == line.size() || !(IsAlphanumeric(line[end]) || IsApostrophe(line[end])));
+        if (!wordEnds) continue;
+        const size_t begin = end > kContext ? end - kContext : 0;
+        const Decision d = engine.Decide(std::u16string_view(line).substr(begin, end - begin), begin == 0);
+        if (d.word.empty()) continue;
+        // Contraction keys are changed on purpose (dont, daß).
+        if (contractions.Find(ToLower(d.word))) continue;
+        ++result.tokens;
+        if (!d.replaceIgnoringSentenceStart || d.suggestion == d.word) continue;
+        if (ToLower(d.suggestion) == ToLower(d.word)) {
+          ++result.casing;
+        } else {
+          ++result.otherWord;
+        }
+        ++result.changes[d.word + u">" + d.suggestion];
+      }
+    }
+  }
+  return result;
+}
+
+void PrintInterference(const std::string& tag, const Interference& r, std::ostream& out) {
+  const auto share = [&](size_t n) { return r.tokens ? 100.0 * static_cast<double>(n) / r.tokens : 0.0; };
+  out << tag << " development text typed through the engine: " << r.tokens
+      << " words (contraction keys left out), replaced by another word "
+      << share(r.otherWord) << " %, recased " << share(r.casing) << " %\n  most frequent:";
+  std::vector<std::pair<size_t, std::u16string>> top;
+  for (const auto& [change, n] : r.changes) top.emplace_back(n, change);
+  std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t i = 0; i < top.size() && i < 30; ++i) out << ' ' << Narrow(top[i].second) << '(' << top[i].first << ')';
+  out << "\n";
+}
+
 }  // namespace
 
 std::vector<std::u16string> TextTokens(std::u16string_view text) {
@@ -185,6 +237,8 @@ bool PrintReport(const ReportInput& input, std::ostream& out, std::string& error
   PrintCoverage("en_US", Measure(input.englishTexts, *english, nullptr, contractionMaps["en_US"], abbreviationSets["en_US"]), out);
   PrintCoverage("de_DE", Measure(input.germanTexts, *german, english.get(), contractionMaps["de_DE"],
                                    abbreviationSets["de_DE"]), out);
+  PrintInterference("en_US", MeasureInterference(input.englishTexts, *english, contractionMaps["en_US"]), out);
+  PrintInterference("de_DE", MeasureInterference(input.germanTexts, *german, contractionMaps["de_DE"]), out);
   return true;
 }
 

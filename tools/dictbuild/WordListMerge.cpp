@@ -15,15 +15,16 @@ struct Spelling {
   std::u16string text;
   uint32_t formFloor = 0;  // count as a word form without corpus evidence
   uint32_t nameFloor = 0;  // count as a name without corpus evidence
-  uint32_t count = 0;    // corpus count of exactly this spelling
-  bool isForm = false;   // vouched for by a word-form source
-  bool isName = false;   // vouched for by a names source
+  uint32_t count = 0;      // corpus count of exactly this spelling
+  bool isForm = false;     // vouched for by a word-form source
+  bool isName = false;     // vouched for by a names source
+  uint32_t minimum = 0;    // hand-set least count of the form
 };
 
 // Spellings grouped by lower-cased word; std::map keeps the build reproducible.
 using ByKey = std::map<std::u16string, std::vector<Spelling>>;
 
-void AddSpelling(ByKey& byKey, const std::u16string& text, uint32_t floor, bool isName) {
+void AddSpelling(ByKey& byKey, const std::u16string& text, uint32_t floor, bool isName, uint32_t minimum = 0) {
   auto& group = byKey[ToLower(text)];
   auto it = std::find_if(group.begin(), group.end(), [&](const Spelling& s) { return s.text == text; });
   if (it == group.end()) {
@@ -36,6 +37,7 @@ void AddSpelling(ByKey& byKey, const std::u16string& text, uint32_t floor, bool 
   } else {
     it->isForm = true;
     it->formFloor = std::max(it->formFloor, floor);
+    it->minimum = std::max(it->minimum, minimum);
   }
 }
 
@@ -64,19 +66,63 @@ void SortForLoading(std::vector<LexiconLine>& lines) {
 // Lines of a word the sources know. Spellings the sources do not vouch for
 // fold into the best-attested word form (or, for a name-only word, vanish:
 // the name keeps its own evidence).
+bool IsAcronymOnly(const std::vector<Spelling>& group) {
+  bool anyForm = false;
+  for (const auto& s : group) {
+    if (!s.isForm) continue;
+    if (!AllCapitals(s.text)) return false;
+    anyForm = true;
+  }
+  return anyForm;
+}
+
+// An acronym is not the preferred casing of a word that is also written
+// otherwise (OH beside oh, DE beside de): the engine would recase the word
+// typed at a sentence start to it. The counts of the two lines change places,
+// so the word's total stays.
+void NoAcronymDisplay(std::vector<LexiconLine>& main, size_t firstOfWord) {
+  size_t top = firstOfWord, plain = main.size();
+  for (size_t i = firstOfWord; i < main.size(); ++i) {
+    if (main[i].count > main[top].count) top = i;
+    if (!AllCapitals(main[i].spelling) && (plain == main.size() || main[i].count > main[plain].count)) plain = i;
+  }
+  if (plain != main.size() && AllCapitals(main[top].spelling) && main[top].count > main[plain].count)
+    std::swap(main[top].count, main[plain].count);
+}
+
+// Lines of a word the sources know. A corpus spelling the sources do not
+// vouch for is a variant only when it is lower case, or the sources write the
+// word only as an acronym (Unix beside UNIX), and it carries its share of the
+// evidence; otherwise its count folds into the best-attested word form (or,
+// for a name-only word, stays out: the name keeps its own evidence).
 void SourceWordLines(std::vector<Spelling>& group, const std::vector<Spelling>* corpusGroup,
-                     const Corpus* fallback, double minCapitalShare, std::vector<LexiconLine>& main,
+                     const Corpus* fallback, const MergeInput& input, std::vector<LexiconLine>& main,
                      std::map<std::u16string, uint32_t>& names) {
+  uint64_t evidence = 0;
+  if (corpusGroup)
+    for (const auto& c : *corpusGroup) evidence += c.count;
+  const auto weighty = [&](uint32_t count) {
+    return input.minVariantShare > 0.0 && evidence > 0 &&
+           static_cast<double>(count) >= input.minVariantShare * static_cast<double>(evidence);
+  };
+  const bool acronymOnly = IsAcronymOnly(group);
+
   uint64_t folded = 0;
   if (corpusGroup) {
     for (const auto& c : *corpusGroup) {
       auto it = std::find_if(group.begin(), group.end(), [&](const Spelling& s) { return s.text == c.text; });
       if (it != group.end()) {
         it->count = c.count;
+      } else if (weighty(c.count) && (AllLower(c.text) || acronymOnly)) {
+        group.push_back({c.text, 0, 0, c.count, true, false});
       } else {
         folded += c.count;
       }
     }
+  }
+  if (acronymOnly) {
+    for (auto& s : group)
+      if (s.isName && weighty(s.count)) s.isForm = true;
   }
   if (fallback) {
     for (auto& s : group)
@@ -85,7 +131,7 @@ void SourceWordLines(std::vector<Spelling>& group, const std::vector<Spelling>* 
   const bool anyEvidence = std::any_of(group.begin(), group.end(), [](const Spelling& s) { return s.count > 0; });
   std::erase_if(group, [&](const Spelling& s) { return anyEvidence && s.count == 0; });
 
-  if (minCapitalShare > 0.0) {
+  if (input.minCapitalShare > 0.0) {
     for (const auto& lower : group) {
       if (!lower.isForm || !AllLower(lower.text) || lower.count == 0) continue;
       const std::u16string capital = Capitalize(lower.text);
@@ -93,7 +139,7 @@ void SourceWordLines(std::vector<Spelling>& group, const std::vector<Spelling>* 
                              [&](const Spelling& s) { return s.isForm && !s.isName && s.text == capital; });
       if (it == group.end()) continue;
       const double share = static_cast<double>(it->count) / (static_cast<double>(it->count) + lower.count);
-      if (share < minCapitalShare) {
+      if (share < input.minCapitalShare) {
         folded += it->count;
         group.erase(it);
       }
@@ -110,18 +156,21 @@ void SourceWordLines(std::vector<Spelling>& group, const std::vector<Spelling>* 
         (s.count == target->count && AllLower(s.text) && !AllLower(target->text)))
       target = &s;
   }
+  const size_t firstOfWord = main.size();
   for (auto& s : group) {
     uint64_t count = s.count;
     if (s.isForm) {
       uint64_t formCount = count;
       if (&s == target) formCount += folded;
-      main.push_back({s.text, Saturate(formCount == 0 ? s.formFloor : formCount)});
+      if (formCount == 0) formCount = s.formFloor;
+      main.push_back({s.text, Saturate(std::max<uint64_t>(formCount, s.minimum))});
     }
     if (s.isName) {
       auto& n = names[s.text];
       n = std::max(n, Saturate(count == 0 ? s.nameFloor : count));
     }
   }
+  NoAcronymDisplay(main, firstOfWord);
 }
 
 }  // namespace
@@ -129,7 +178,7 @@ void SourceWordLines(std::vector<Spelling>& group, const std::vector<Spelling>* 
 MergedLists MergeWordLists(const MergeInput& input) {
   ByKey sources;
   for (const auto& f : input.forms)
-    if (IsPlainWord(f.spelling)) AddSpelling(sources, f.spelling, f.floor, false);
+    if (IsPlainWord(f.spelling)) AddSpelling(sources, f.spelling, f.floor, false, f.minimum);
   for (const auto& n : input.names)
     if (IsPlainWord(n.spelling)) AddSpelling(sources, n.spelling, std::max(n.floor, input.nameFloor), true);
 
@@ -144,8 +193,8 @@ MergedLists MergeWordLists(const MergeInput& input) {
   std::map<std::u16string, uint32_t> names;
   for (auto& [key, group] : sources) {
     const auto it = corpus.find(key);
-    SourceWordLines(group, it == corpus.end() ? nullptr : &it->second, input.fallbackCorpus, input.minCapitalShare,
-                    result.main, names);
+    SourceWordLines(group, it == corpus.end() ? nullptr : &it->second, input.fallbackCorpus, input, result.main,
+                    names);
   }
 
   for (const auto& [key, group] : corpus) {

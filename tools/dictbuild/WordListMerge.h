@@ -17,6 +17,9 @@ namespace tesselin::dictbuild {
 struct SourceForm {
   std::u16string spelling;
   uint32_t floor = 1;
+  // The least count the word gets even with corpus evidence: a hand-written
+  // correction for words an encyclopaedia under-counts (0: none).
+  uint32_t minimum = 0;
 };
 
 // A "word count" line of a lexicon file.
@@ -48,6 +51,10 @@ struct MergeInput {
   // this share of the two spellings' corpus counts; below it, the capitals
   // are what sentence starts and titles give any word. 0: always a variant.
   double minCapitalShare = 0.0;
+  // A corpus spelling the sources lack becomes a variant (lower-case "de" and
+  // "von" beside the acronym DE and the name Von; "Unix" beside UNIX) when it
+  // carries at least this share of the word's corpus counts. 0: never.
+  double minVariantShare = 0.0;
   // Spellings, or lower-cased words, that neither list may hold.
   std::unordered_set<std::u16string> removals;
 };
