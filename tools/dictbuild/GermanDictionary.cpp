@@ -25,7 +25,8 @@ constexpr double kMinVariantShare = 0.2;
 // Below a fifth of the corpus evidence a capitalised homograph of a lower-case
 // word is sentence starts, not a noun people write (die jungen Leute).
 constexpr double kMinCapitalShare = 0.2;
-// International names (people, places) from the English name lists.
+// International names (people, places) from the English name lists, to the
+// size the English names list takes.
 constexpr int kScowlNameLevel = 80;
 
 }  // namespace
