@@ -18,12 +18,17 @@ std::optional<std::vector<HunspellAnswer>> RunHunspell(const std::string& dictio
   const std::string stamp = std::to_string(std::random_device()());
   const auto input = folder / ("tesselin_hunspell_in_" + stamp);
   const auto output = folder / ("tesselin_hunspell_out_" + stamp);
+  // The paths go into a shell command inside single quotes: a temporary
+  // folder whose name holds a quote is refused rather than run.
+  if (input.string().find('\'') != std::string::npos || output.string().find('\'') != std::string::npos ||
+      dictionary.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_") != std::string::npos) {
+    return std::nullopt;
+  }
   {
     std::ofstream in(input, std::ios::binary);
     // "^" makes hunspell read every line as text, never as a command.
     for (const std::u16string& word : words) in << '^' << EncodeUtf8(word) << '\n';
   }
-  // The dictionary name is ours (en_US or de_DE); the paths are generated here.
   const std::string command = "hunspell -a -i utf-8 -d " + dictionary + " < '" + input.string() + "' > '" +
                               output.string() + "' 2>/dev/null";
   const auto begin = std::chrono::steady_clock::now();
