@@ -21,6 +21,9 @@ namespace tesselin {
 namespace {
 
 constexpr size_t kSamples = 2000;
+// hunspell needs tens of milliseconds a suggestion: a few hundred typos give
+// a steady figure without making the benchmark run long.
+constexpr size_t kHunspellSamples = 400;
 
 struct Workload {
   std::vector<TypoSample> typos;
@@ -91,7 +94,7 @@ void RunHunspell(benchmark::State& state, Language language) {
   Fixture& f = Shared();
   const std::vector<TypoSample>& samples = f.work[language].typos;
   std::vector<std::u16string> words;
-  for (const TypoSample& s : samples) words.push_back(s.typo);
+  for (size_t i = 0; i < samples.size() && i < kHunspellSamples; ++i) words.push_back(samples[i].typo);
   double startup = 0, total = 0;
   bool ran = true;
   for (auto _ : state) {
