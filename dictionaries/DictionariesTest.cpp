@@ -172,7 +172,7 @@ TEST_F(BuiltDictionaries, GermanDecisionsOnTheBuiltData) {
       {u"Wir sahen die großen", u""},     {u"Sie kamen mit den spanischen", u""},
       {u"Ich weiß nicht, ob die oder", u""}, {u"Er kaufte das haus", u"Haus"},
       {u"Wir gehen", u""},                {u"Sie ging zu der zentralen", u""},
-      {u"Wir sahen die lokalen", u""},    {u"Sie wollen die", u""},                {u"Sie fuhr nach berlin", u"Berlin"},
+      {u"Wir sahen die lokalen", u""},    {u"Es dauerte ein paar", u""},    {u"Sie wollen die", u""},                {u"Sie fuhr nach berlin", u"Berlin"},
       // Words of speech that an encyclopaedia under-counts stay themselves.
       {u"Ich weiß nicht, wer", u""},       {u"Das ist ja", u""},
       // Traditional spellings become today's.
