@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/Utf8.h"
-#include "common/WordChars.h"
+#include "common/CharClass.h"
 
 namespace tesselin {
 
@@ -36,9 +36,9 @@ bool IsLearnableWord(std::u16string_view word) {
   if (word.size() < kMinWordLength || word.size() > kMaxWordLength || word.front() == u'-') return false;
   bool hasLetter = false;
   for (char16_t ch : word) {
-    if (IsWordFileLetter(ch)) {
+    if (IsAlphabetic(ch)) {
       hasLetter = true;
-    } else if (!IsWordFileDigit(ch) && !IsApostrophe(ch) && ch != u'-') {
+    } else if (!IsDigit(ch) && !IsApostrophe(ch) && ch != u'-') {
       return false;
     }
   }

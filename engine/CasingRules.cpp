@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/CharCase.h"
-#include "engine/CharClass.h"
+#include "common/CharClass.h"
 #include "engine/CorrectionEngine.h"
 
 namespace tesselin {

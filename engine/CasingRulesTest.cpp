@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/CharClass.h"
+#include "common/CharClass.h"
 #include "engine/TestEngineFixture.h"
 
 namespace tesselin {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/CharCase.h"
-#include "engine/CharClass.h"
+#include "common/CharClass.h"
 #include "engine/CorrectionEngine.h"
 
 namespace tesselin {

@@ -6,7 +6,7 @@
 
 #include "engine/CasingRules.h"
 #include "engine/CharCase.h"
-#include "engine/CharClass.h"
+#include "common/CharClass.h"
 #include "engine/DictionaryLoader.h"
 
 namespace tesselin {

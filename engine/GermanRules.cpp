@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/CharCase.h"
-#include "engine/CharClass.h"
+#include "common/CharClass.h"
 #include "engine/CorrectionEngine.h"
 #include "engine/GermanRules.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/CharCase.h"
-#include "engine/CharClass.h"
+#include "common/CharClass.h"
 #include "engine/Lexicon.h"
 
 namespace tesselin {

@@ -1,6 +1,6 @@
 #include "textservice/WordWatch.h"
 
-#include "engine/CharClass.h"
+#include "common/CharClass.h"
 
 namespace tesselin {
 

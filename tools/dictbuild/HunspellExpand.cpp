@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/CharClass.h"
+#include "common/CharClass.h"
 #include "tools/dictbuild/SourceText.h"
 
 extern char** environ;

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "engine/CharCase.h"
-#include "engine/CharClass.h"
+#include "common/CharClass.h"
 #include "engine/CorrectionEngine.h"
 #include "engine/DictionaryLoader.h"
 #include "engine/Lexicon.h"

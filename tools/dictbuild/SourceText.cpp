@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "common/Utf8.h"
-#include "engine/CharClass.h"
+#include "common/CharClass.h"
 
 namespace tesselin::dictbuild {
 

@@ -1,6 +1,6 @@
 #include "tools/tesselin/Autocorrect.h"
 
-#include "engine/CharClass.h"
+#include "common/CharClass.h"
 
 namespace tesselin {
 

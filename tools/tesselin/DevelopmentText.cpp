@@ -6,7 +6,7 @@
 #include "common/FileRead.h"
 #include "common/Utf8.h"
 #include "engine/CharCase.h"
-#include "engine/CharClass.h"
+#include "common/CharClass.h"
 #include "tools/tesselin/Autocorrect.h"
 
 namespace tesselin {

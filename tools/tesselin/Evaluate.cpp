@@ -13,7 +13,7 @@
 
 #include "common/Utf8.h"
 #include "engine/CharCase.h"
-#include "engine/CharClass.h"
+#include "common/CharClass.h"
 #include "tools/tesselin/Autocorrect.h"
 #include "tools/tesselin/DevelopmentText.h"
 #include "tools/tesselin/Engines.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/CharCase.h"
-#include "engine/CharClass.h"
+#include "common/CharClass.h"
 
 namespace tesselin {
 

@@ -1,4 +1,4 @@
-#include "engine/CharClass.h"
+#include "common/CharClass.h"
 
 #ifdef _WIN32
 #include <windows.h>

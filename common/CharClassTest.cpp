@@ -1,4 +1,4 @@
-#include "engine/CharClass.h"
+#include "common/CharClass.h"
 
 #include <gtest/gtest.h>
 
