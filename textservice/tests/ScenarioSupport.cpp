@@ -55,6 +55,8 @@ std::vector<std::string> LearnedFileLines(size_t minLines) {
   return lines;
 }
 
+void SetShowPopup(bool show) { Writer().SetShowPopup(show); }
+
 void ExcludeThisApplication(bool exclude) {
   const std::wstring key(reinterpret_cast<const wchar_t*>(HostAppKey().c_str()));
   HKEY subkey = nullptr;

@@ -20,6 +20,9 @@ void PrepareUserState();
 // appends have landed (waits until the file holds at least minLines lines).
 std::vector<std::string> LearnedFileLines(size_t minLines = 0);
 
+// Switches the suggestion window setting, as the tray menu would.
+void SetShowPopup(bool show);
+
 // Excludes (or includes again) the test executable's own application.
 void ExcludeThisApplication(bool exclude);
 

@@ -170,6 +170,7 @@ STDMETHODIMP TextService::OnTestKeyDown(ITfContext* context, WPARAM key, LPARAM 
   try {
     BrakeTimer timer;
     if (!context_ || context != context_.Get() || BrakeEngaged()) return S_OK;
+    keyboard_.CaptureModifiers();
     *eaten = keyHandler_.TestKeyDown(static_cast<uint32_t>(key), static_cast<uint64_t>(flags));
   } catch (...) {
     *eaten = FALSE;
@@ -187,6 +188,7 @@ STDMETHODIMP TextService::OnKeyDown(ITfContext* context, WPARAM key, LPARAM flag
       HideSuggestion();
       return S_OK;
     }
+    keyboard_.CaptureModifiers();
     *eaten = keyHandler_.KeyDown(static_cast<uint32_t>(key), static_cast<uint64_t>(flags));
   } catch (...) {
     *eaten = FALSE;
@@ -199,6 +201,7 @@ STDMETHODIMP TextService::OnTestKeyUp(ITfContext* context, WPARAM key, LPARAM, B
   *eaten = FALSE;
   try {
     const bool tapAllowed = context_ && context == context_.Get() && !BrakeEngaged();
+    if (IsControlKey(static_cast<uint32_t>(key))) keyboard_.CaptureModifiers();
     *eaten = keyHandler_.TestKeyUp(static_cast<uint32_t>(key), tapAllowed);
   } catch (...) {
   }
@@ -210,6 +213,7 @@ STDMETHODIMP TextService::OnKeyUp(ITfContext* context, WPARAM key, LPARAM, BOOL*
   *eaten = FALSE;
   try {
     const bool tapAllowed = context_ && context == context_.Get() && !BrakeEngaged();
+    if (IsControlKey(static_cast<uint32_t>(key))) keyboard_.CaptureModifiers();
     *eaten = keyHandler_.KeyUp(static_cast<uint32_t>(key), tapAllowed);
   } catch (...) {
   }

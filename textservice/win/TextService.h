@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/LearnedWords.h"
+#include "common/win/Settings.h"
 #include "engine/CorrectionEngine.h"
 #include "engine/Decision.h"
 #include "engine/LanguageChooser.h"
@@ -136,6 +137,9 @@ class TextService final : public ITfTextInputProcessorEx,
   // Caret context and small range operations.
   void EnsureDictionariesLoaded();
   bool ReadCaretContext(TfEditCookie ec, ITfRange* selection, CaretContext& out);
+  // The same with the user's language already read.
+  bool ReadCaretContext(TfEditCookie ec, ITfRange* selection, bool selectedGerman,
+                        CaretContext& out);
   std::optional<std::u16string> ReadBefore(TfEditCookie ec, ITfRange* caret);
   bool IsProseField(ITfContext* context, TfEditCookie ec);
   ComRef<ITfRange> FindBeforeCaret(TfEditCookie ec, ITfContext* context, std::u16string_view text);
@@ -178,7 +182,7 @@ class TextService final : public ITfTextInputProcessorEx,
   void SelectionMoved(ITfContext* context, TfEditCookie ec);
   void StandAside();
   void ClearShown() { shown_ = ShownDecision{}; }
-  void ShowSuggestion(const RECT& caret);
+  void ShowSuggestion(const RECT& caret, const HighlightSetting& highlight);
   void RequestOverlayRefresh();
 
   LONG references_ = 1;

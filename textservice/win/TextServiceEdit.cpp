@@ -62,6 +62,11 @@ ComRef<ITfRange> TextService::SingleSelection(TfEditCookie ec, ITfContext* conte
 }
 
 bool TextService::ReadCaretContext(TfEditCookie ec, ITfRange* selection, CaretContext& out) {
+  return ReadCaretContext(ec, selection, ReadLanguage() == 1, out);
+}
+
+bool TextService::ReadCaretContext(TfEditCookie ec, ITfRange* selection, bool selectedGerman,
+                                   CaretContext& out) {
   out = CaretContext{};
   ComRef<ITfRange> clone;
   if (!ReadTextBefore(ec, selection, out.before, out.reachesDocumentStart, clone)) return false;
@@ -74,7 +79,6 @@ bool TextService::ReadCaretContext(TfEditCookie ec, ITfRange* selection, CaretCo
     german_.SetKeyboard(rows);
   }
 
-  const bool selectedGerman = ReadLanguage() == 1;
   const bool includeCurrent =
       !keys_.pasteKeyPressed && (leaveAloneWord_.empty() || !EndsWith(out.before, leaveAloneWord_));
   out.isGerman = chooser_.ChooseLanguage(out.before, selectedGerman, recentWords_,

@@ -18,6 +18,26 @@ constexpr COLORREF kPlainBackground = 0xFFFFFF;
 constexpr COLORREF kPlainText = 0x1E1C1C;
 constexpr COLORREF kStrongText = 0xFFFFFF;
 
+// The settings one refresh uses, from one read of the language-state block
+// (each read opens and maps it); without a readable block, the readers'
+// own fallbacks apply.
+struct RefreshSettings {
+  bool german = false;
+  bool showPopup = true;
+  HighlightSetting highlight;
+  uint32_t learnedGeneration = 0;
+};
+
+RefreshSettings ReadRefreshSettings() {
+  LanguageState state;
+  if (ReadLanguageState(state) == BlockRead::Read) {
+    return {state.language == 1, state.showPopup != 0,
+            HighlightSetting{static_cast<int>(state.highlightColor), state.highlightStrong != 0},
+            state.learnedGeneration};
+  }
+  return {ReadLanguage() == 1, ReadShowPopup(), ReadHighlight(), ReadLearnedGeneration()};
+}
+
 // The first text change range of the edit record, if any.
 bool TextChanged(ITfEditRecord* record) {
   if (!record) return false;
@@ -137,7 +157,8 @@ void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
     return;
   }
   EnsureDictionariesLoaded();
-  if (ReadLearnedGeneration() != learnedGenerationSeen_) ReloadLearnedWords();
+  const RefreshSettings settings = ReadRefreshSettings();
+  if (settings.learnedGeneration != learnedGenerationSeen_) ReloadLearnedWords();
 
   ComRef<ITfContextView> view;
   if (!context || FAILED(context->GetActiveView(view.Put())) || !view) {
@@ -167,7 +188,8 @@ void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
   Decision d;
   CaretContext c;
   BOOL empty = FALSE;
-  if (SUCCEEDED(selection->IsEmpty(ec, &empty)) && empty && ReadCaretContext(ec, selection.Get(), c)) {
+  if (SUCCEEDED(selection->IsEmpty(ec, &empty)) && empty &&
+      ReadCaretContext(ec, selection.Get(), settings.german, c)) {
     if (!echoes_.Empty()) {
       const bool echo = IsExpectedEcho(c);
       if (echo && !echoes_.replacementSettled) return;  // own steps still under way
@@ -206,8 +228,8 @@ void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
   if (!d.word.empty() && caretKnown) {
     shown_.decision = std::move(d);
     shown_.wordRange = std::move(c.wordRange);
-    if (ReadShowPopup() && !keys_.clickedSinceTyping.load()) {
-      ShowSuggestion(caret);
+    if (settings.showPopup && !keys_.clickedSinceTyping.load()) {
+      ShowSuggestion(caret, settings.highlight);
     } else {
       HideSuggestion();
     }
@@ -226,9 +248,8 @@ void TextService::CancelWord() {
   HideSuggestion();
 }
 
-void TextService::ShowSuggestion(const RECT& caret) {
+void TextService::ShowSuggestion(const RECT& caret, const HighlightSetting& highlight) {
   if (!window_) return;
-  const HighlightSetting highlight = ReadHighlight();
   COLORREF background = kPlainBackground;
   COLORREF text = kPlainText;
   if (highlight.index >= 1 && highlight.index <= 6) {

@@ -9,12 +9,37 @@ bool Down(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
 
 }  // namespace
 
-bool WinKeyboard::ControlDown() const { return Down(VK_CONTROL); }
-bool WinKeyboard::ShiftDown() const { return Down(VK_SHIFT); }
-bool WinKeyboard::AltDown() const { return Down(VK_MENU); }
+void WinKeyboard::CaptureModifiers() {
+  // One copy of the key states instead of a call per key.
+  BYTE states[256];
+  if (GetKeyboardState(states)) {
+    control_ = (states[VK_CONTROL] & 0x80) != 0;
+    shift_ = (states[VK_SHIFT] & 0x80) != 0;
+    alt_ = (states[VK_MENU] & 0x80) != 0;
+    return;
+  }
+  control_ = Down(VK_CONTROL);
+  shift_ = Down(VK_SHIFT);
+  alt_ = Down(VK_MENU);
+}
+
+bool WinKeyboard::ControlDown() const { return control_; }
+bool WinKeyboard::ShiftDown() const { return shift_; }
+bool WinKeyboard::AltDown() const { return alt_; }
 
 int16_t WinKeyboard::KeyForChar(char16_t ch) const {
-  return VkKeyScanExW(static_cast<WCHAR>(ch), GetKeyboardLayout(0));
+  const HKL layout = GetKeyboardLayout(0);
+  for (size_t i = 0; i < std::size(kWordEndingMarks); ++i) {
+    if (kWordEndingMarks[i] != ch) continue;
+    if (layout != marksLayout_) {
+      for (size_t m = 0; m < std::size(kWordEndingMarks); ++m) {
+        markKeys_[m] = VkKeyScanExW(static_cast<WCHAR>(kWordEndingMarks[m]), layout);
+      }
+      marksLayout_ = layout;
+    }
+    return markKeys_[i];
+  }
+  return VkKeyScanExW(static_cast<WCHAR>(ch), layout);
 }
 
 uint32_t WinKeyboard::CharForKey(uint32_t virtualKey) const {

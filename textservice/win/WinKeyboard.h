@@ -4,13 +4,20 @@
 
 #include <windows.h>
 
+#include <array>
+#include <iterator>
+
 #include "engine/KeyboardNeighbours.h"
 #include "textservice/KeyRules.h"
 
 namespace tesselin {
 
+// Modifier states are read once per key call (each read is a round trip on
+// some systems), and the keys of the word-ending marks once per layout.
 class WinKeyboard final : public KeyboardQueries {
  public:
+  void CaptureModifiers();
+
   bool ControlDown() const override;
   bool ShiftDown() const override;
   bool AltDown() const override;
@@ -18,6 +25,13 @@ class WinKeyboard final : public KeyboardQueries {
   uint32_t CharForKey(uint32_t virtualKey) const override;
   bool IsAlphaNumeric(char16_t ch) const override;
   uint64_t TickCount() const override;
+
+ private:
+  bool control_ = false;
+  bool shift_ = false;
+  bool alt_ = false;
+  mutable HKL marksLayout_ = nullptr;
+  mutable std::array<int16_t, std::size(kWordEndingMarks)> markKeys_{};
 };
 
 KeyboardNeighbours BuildKeyboardRows(HKL layout);

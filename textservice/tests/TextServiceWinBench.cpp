@@ -1,0 +1,87 @@
+// Timing of the keystroke path under Wine with the fake host: one ordinary
+// key (the key calls and the refresh with one decision) and a correcting
+// Space. Prints the median and the 99th percentile of each.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "textservice/tests/ScenarioSupport.h"
+
+namespace {
+
+double Milliseconds(LONGLONG ticks) {
+  static const LONGLONG frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f.QuadPart;
+  }();
+  return static_cast<double>(ticks) * 1000.0 / static_cast<double>(frequency);
+}
+
+LONGLONG Now() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+void Report(const char* name, std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  const double median = samples[samples.size() / 2];
+  const double p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+  std::printf("%-28s n=%zu  median %.3f ms  p99 %.3f ms\n", name, samples.size(), median, p99);
+}
+
+}  // namespace
+
+int main() {
+  using namespace tesselin;
+  scenario::PrepareUserState();
+  {
+    // The host and typing driver alone, without a text service: their share.
+    tsfhost::FakeHost bare;
+    std::vector<double> keysAlone;
+    for (int round = 0; round < 400; ++round) {
+      for (char16_t ch : std::u16string_view(u"hous")) {
+        const LONGLONG start = Now();
+        bare.keyboard().Type(ch);
+        keysAlone.push_back(Milliseconds(Now() - start));
+      }
+    }
+    Report("host alone, ordinary key", keysAlone);
+  }
+  for (bool popup : {false, true}) {
+  scenario::SetShowPopup(popup);
+  for (const scenario::HostKind& kind :
+       {scenario::HostKind{tsfhost::LockPolicy::GrantSync, tsfhost::KeyCallPattern::ClaimedOnly},
+        scenario::HostKind{tsfhost::LockPolicy::RefuseSync, tsfhost::KeyCallPattern::ClaimedOnly}}) {
+    auto host = scenario::StartHost(kind);
+    if (!host) return 1;
+    auto& keys = host->keyboard();
+    keys.Type(u"I saw ");  // the first refresh loads the dictionaries: not timed
+
+    std::vector<double> ordinary;
+    std::vector<double> correcting;
+    for (int round = 0; round < 400; ++round) {
+      // Ordinary keys: letters of a word that needs no correction.
+      for (char16_t ch : std::u16string_view(u"hous")) {
+        const LONGLONG start = Now();
+        keys.Type(ch);
+        ordinary.push_back(Milliseconds(Now() - start));
+      }
+      keys.Type(u"e ");
+      // A correcting Space after a typo.
+      keys.Type(u"teh");
+      const LONGLONG start = Now();
+      keys.Type(u' ');
+      correcting.push_back(Milliseconds(Now() - start));
+      if (host->context()->text().size() > 2000) host->context()->AppReset(u"I saw ");
+    }
+    const std::string label = scenario::HostKindName(kind) + (popup ? " window" : " no window");
+    Report((label + " ordinary key").c_str(), ordinary);
+    Report((label + " correcting space").c_str(), correcting);
+  }
+  }
+  return 0;
+}
