@@ -249,16 +249,27 @@ void TypoModel::Score(std::u16string_view key, float cap, Search& search) const 
 }
 
 void TypoModel::ScoreEntry(uint32_t entry, size_t keyLength, float cap, Search& search) const {
+  // Once a score is to be beaten, a rare word whose length alone keeps it
+  // from winning is passed over before its letters are looked at.
+  const uint32_t count = lexicon_->CountOf(entry);
+  if (search.best.present || search.floor > -1e8) {
+    const double target = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
+    const size_t n = search.tables.word.size();
+    const double gap = static_cast<double>(n > keyLength ? n - keyLength : keyLength - n);
+    const double maxLength = static_cast<double>(std::max(n, keyLength));
+    const double frequencyCeiling = 0.03 * 0.30103 * static_cast<double>(std::bit_width(count));
+    if (frequencyCeiling + 1.0 - 0.75 * gap / maxLength + 1e-4 <= target) return;
+  }
   // The letter mask and length decide most entries before the key is read.
   const float limit = Limit(keyLength, cap, search);
   const float bound = LetterSetBound(lexicon_->LetterMaskOf(entry), keyLength, search);
   if (limit < bound) return;
-  Consider(lexicon_->KeyOf(entry), lexicon_->CountOf(entry), bound, limit, cap, search);
+  Consider(lexicon_->KeyOf(entry), count, bound, limit, cap, search);
 }
 
 double TypoModel::LikelyFloor(std::u16string_view s, const Search& search) const {
-  // The usual one-edit errors undone, keeping the first letter: every such
-  // word is met by the same-first-letter pass, so its score is a floor.
+  // The usual one-edit errors undone: each such word is met by a pass, with
+  // the same cap as here, so the best of their scores is a floor.
   Search scratch{search.tables, search.typedMask, search.nearTyped, search.hasApostrophe, {}};
   char16_t buffer[kMaxSearchLength + 2];
   const size_t n = s.size();
@@ -287,6 +298,14 @@ double TypoModel::LikelyFloor(std::u16string_view s, const Search& search) const
     std::copy(s.begin(), s.begin() + static_cast<long>(i) + 1, buffer);
     std::copy(s.begin() + static_cast<long>(i), s.end(), buffer + i + 1);
     tryKey(n + 1);
+  }
+  // A neighbouring key on the first letter: met by the wrong-first-letter
+  // pass, which probes each neighbour followed by the second letter.
+  std::copy(s.begin(), s.end(), buffer);
+  for (char16_t h : keyboard_.NeighbourKeys(s[0])) {
+    buffer[0] = h;
+    const std::u16string_view key(buffer, n);
+    if (lexicon_->Contains(key)) Score(key, 1.25f, scratch);
   }
   return scratch.best.present ? scratch.best.score : -1e9;
 }
