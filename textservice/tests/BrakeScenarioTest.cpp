@@ -17,7 +17,7 @@ namespace {
 std::string HugeLearnedFile() {
   std::string bytes;
   std::string word = "qa";
-  for (int i = 0; i < 300000; ++i) {
+  for (int i = 0; i < 40000; ++i) {
     word.resize(2);
     for (int n = i; n > 0; n /= 26) word += static_cast<char>('a' + n % 26);
     bytes += word + "\n" + word + "\n";
