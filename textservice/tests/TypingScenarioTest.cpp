@@ -76,6 +76,18 @@ TEST_P(TypingScenario, AQuotationMarkIsTypedAfterTheSpace) {
   EXPECT_EQ(Text(), u"I saw the \"");
 }
 
+TEST_P(TypingScenario, AControlTapAppliesTheAlternative) {
+  Type(u"I saw teh");
+  Keys().TapControl(50);
+  host->Pump();
+  EXPECT_EQ(Text(), u"I saw Tehran ");
+  // A held Ctrl is no tap.
+  Type(u"teh");
+  Keys().TapControl(400);
+  host->Pump();
+  EXPECT_EQ(Text(), u"I saw Tehran teh");
+}
+
 TEST_P(TypingScenario, EscapeCancelsTheShownWord) {
   Type(u"I saw teh");
   Keys().Press(VK_ESCAPE);
