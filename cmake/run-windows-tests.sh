@@ -13,6 +13,9 @@ fifo=$(mktemp -u); mkfifo "$fifo"
 /usr/lib/wine/wine64 cmd.exe /c "set /p keep=" <"$fifo" >/dev/null 2>&1 &
 keeper=$!
 exec 9>"$fifo"
+# Wait until the system processes (services, explorer's desktop) are up, so
+# that no test starts them itself.
+/usr/lib/wine/wine64 cmd.exe /c exit >/dev/null 2>&1
 ctest --test-dir "$build" "$@"
 rc=$?
 exec 9>&-
