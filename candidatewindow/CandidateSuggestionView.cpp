@@ -16,6 +16,8 @@ class CandidateSuggestionView final : public SuggestionView {
   }
   void ShowAt(const RECT& caret) override { window_.ShowAt(caret); }
   void Hide() override { window_.Hide(); }
+  void HideAsync() override { window_.HideAsync(); }
+  HWND WindowHandle() const override { return window_.WindowHandle(); }
   bool Visible() const override {
     HWND window = window_.WindowHandle();
     return window && IsWindowVisible(window);

@@ -18,6 +18,9 @@ class SuggestionView {
                         const std::u16string& right, bool highlight) = 0;
   virtual void ShowAt(const RECT& caret) = 0;
   virtual void Hide() = 0;
+  // Safe from any thread of the process.
+  virtual void HideAsync() = 0;
+  virtual HWND WindowHandle() const = 0;
   virtual bool Visible() const = 0;
   virtual void SetClickHandler(std::function<void(int)> handler) = 0;
 };

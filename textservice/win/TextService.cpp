@@ -12,9 +12,11 @@ TextService::TextService()
       keyHandler_(keys_, keyboard_, *this),
       window_(CreateSuggestionView()) {
   ServerLock();
+  if (window_) window_->SetClickHandler([this](int index) { AcceptShown(index); });
 }
 
 TextService::~TextService() {
+  UnwatchWindow();
   ServerUnlock();
   threadMgr_.Reset();
   window_.reset();
@@ -81,6 +83,7 @@ STDMETHODIMP TextService::ActivateEx(ITfThreadMgr* threadMgr, TfClientId clientI
 
 STDMETHODIMP TextService::Deactivate() {
   try {
+    UnwatchWindow();
     HideSuggestion();
     ClearShown();
     ClearLastCorrection();

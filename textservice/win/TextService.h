@@ -24,6 +24,8 @@
 #include "textservice/win/ComRef.h"
 #include "textservice/win/SuggestionView.h"
 #include "textservice/win/WinKeyboard.h"
+#include "textservice/SuggestionChoice.h"
+#include "textservice/win/WindowWatch.h"
 
 namespace tesselin {
 
@@ -185,6 +187,28 @@ class TextService final : public ITfTextInputProcessorEx,
   void ShowSuggestion(const RECT& caret, const HighlightSetting& highlight);
   void RequestOverlayRefresh();
 
+  // Strip clicks and the window watch.
+  bool AcceptCandidate(int index, wchar_t ch);
+  void AcceptShown(int index);
+  void HideSuggestionAsync();
+  void WatchWindow(HWND window);
+  void UnwatchWindow();
+  bool WindowRectChanged(HWND window);
+  void DocumentClicked(HWND target);
+  static LRESULT CALLBACK MouseHook(int code, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK WindowProcedureHook(int code, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam, UINT_PTR id, DWORD_PTR data);
+  struct WindowWatchState {
+    HWND watchedWindow = nullptr;
+    bool subclassed = false;
+    UniqueHook wndHook;
+    DWORD wndHookThread = 0;
+    UniqueHook mouseHook;
+    DWORD mouseHookThread = 0;
+    RectMemory lastRect;
+  };
+
   LONG references_ = 1;
 
   // Activation state.
@@ -223,6 +247,7 @@ class TextService final : public ITfTextInputProcessorEx,
   bool lastLanguageGerman_ = false;
 
   std::unique_ptr<SuggestionView> window_;
+  WindowWatchState watch_;
 };
 
 }  // namespace tesselin

@@ -167,6 +167,7 @@ void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
   }
   HWND window = nullptr;
   if (FAILED(view->GetWnd(&window))) window = nullptr;
+  if (window) WatchWindow(GetAncestor(window, GA_ROOT));
 
   ComRef<ITfRange> selection = SingleSelection(ec, context);
   if (!selection) {

@@ -1,0 +1,202 @@
+// Clicks on the suggestion strip, and the watch over the document's window:
+// the strip follows the window when it moves, hides when it loses
+// activation, and hides on a click into the document until the next
+// character key.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "engine/LanguageChooser.h"
+#include "textservice/SuggestionChoice.h"
+#include "textservice/win/Module.h"
+#include "textservice/win/TextService.h"
+#include "textservice/win/WindowWatch.h"
+
+namespace tesselin {
+
+bool TextService::AcceptCandidate(int index, wchar_t ch) {
+  if (!context_ || !shown_.wordRange) return false;
+  // Copies: the run's callbacks refresh and replace the shown decision.
+  const Decision shown = shown_.decision;
+  const ComRef<ITfRange> shownRange = shown_.wordRange;
+  const CorrectionEngine& engine = EngineFor(lastLanguageGerman_);
+  const std::optional<CandidateChoice> choice =
+      ChooseCandidate(shown, index, kept_.Holds(shown.word),
+                      [&engine](std::u16string_view word) { return engine.IsUnknownWord(word); });
+  if (!choice) return false;
+
+  const std::u16string target = choice->chosen + static_cast<char16_t>(ch);
+  auto run = std::make_shared<StepwiseReplace>();
+  run->context = context_;
+  run->target = target;
+  run->plan = [this, word = shown.word, shownRange](TfEditCookie ec, StepwiseReplace& r) {
+    r.range = FindBeforeCaret(ec, r.context.Get(), word);
+    if (!r.range) r.range = shownRange;
+  };
+  run->onDone = [this, word = shown.word, target, asCorrection = choice->asCorrection,
+                 learnOnKeep = choice->learnOnKeep](TfEditCookie ec, StepwiseReplace& r, bool ok) {
+    if (!ok) return;
+    PutCaretAfter(ec, r.context.Get(), r.range.Get());
+    if (asCorrection) lastCorrection_ = {true, word, target, 0, learnOnKeep};
+    RecordRecentWord(recentWords_, target);
+  };
+  const bool later = RunSteps(run);
+  const bool result = run->finished ? run->succeeded : later;
+  if (result && choice->learnIt) Learn(shown.word, false);
+  return result;
+}
+
+void TextService::AcceptShown(int index) {
+  try {
+    if (!AcceptCandidate(index, L' ') && shown_.decision.word.empty()) HideSuggestion();
+  } catch (...) {
+    HideSuggestion();
+  }
+}
+
+void TextService::HideSuggestionAsync() {
+  if (window_) window_->HideAsync();
+}
+
+// Window watch.
+
+void TextService::WatchWindow(HWND window) {
+  if (!window || window == watch_.watchedWindow) return;
+  UnwatchWindow();
+  watch_.lastRect.Forget();
+  const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  if (thread == 0) return;
+  HookMaps& maps = HookMaps::Instance();
+  {
+    std::lock_guard lock(maps.Mutex());
+    maps.Set(HookKind::Mouse, thread, this);
+    watch_.mouseHook = UniqueHook(SetWindowsHookExW(WH_MOUSE, MouseHook, ServerModule(), thread));
+    if (watch_.mouseHook) {
+      watch_.mouseHookThread = thread;
+    } else {
+      maps.Erase(HookKind::Mouse, thread, this);
+    }
+  }
+  if (thread == GetCurrentThreadId()) {
+    if (SetWindowSubclass(window, SubclassProcedure, reinterpret_cast<UINT_PTR>(this),
+                          reinterpret_cast<DWORD_PTR>(this))) {
+      watch_.watchedWindow = window;
+      watch_.subclassed = true;
+    }
+    return;
+  }
+  std::lock_guard lock(maps.Mutex());
+  maps.Set(HookKind::WindowProcedure, thread, this);
+  watch_.wndHook =
+      UniqueHook(SetWindowsHookExW(WH_CALLWNDPROC, WindowProcedureHook, ServerModule(), thread));
+  if (watch_.wndHook) {
+    watch_.watchedWindow = window;
+    watch_.subclassed = false;
+    watch_.wndHookThread = thread;
+  } else {
+    maps.Erase(HookKind::WindowProcedure, thread, this);
+  }
+}
+
+void TextService::UnwatchWindow() {
+  HookMaps& maps = HookMaps::Instance();
+  {
+    // Under the mutex, so that a hook running on another thread has finished
+    // with this object before its entry goes.
+    std::lock_guard lock(maps.Mutex());
+    if (watch_.mouseHook) {
+      watch_.mouseHook.Reset();
+      maps.Erase(HookKind::Mouse, watch_.mouseHookThread, this);
+    }
+    watch_.mouseHookThread = 0;
+    if (watch_.watchedWindow && !watch_.subclassed && watch_.wndHook) {
+      watch_.wndHook.Reset();
+      maps.Erase(HookKind::WindowProcedure, watch_.wndHookThread, this);
+    }
+    watch_.wndHookThread = 0;
+  }
+  if (watch_.watchedWindow && watch_.subclassed) {
+    RemoveWindowSubclass(watch_.watchedWindow, SubclassProcedure,
+                         reinterpret_cast<UINT_PTR>(this));
+  }
+  watch_.watchedWindow = nullptr;
+  watch_.subclassed = false;
+}
+
+bool TextService::WindowRectChanged(HWND window) {
+  RECT rect{};
+  if (!GetWindowRect(window, &rect)) return false;
+  return watch_.lastRect.Changed({rect.left, rect.top, rect.right, rect.bottom});
+}
+
+void TextService::DocumentClicked(HWND target) {
+  if (window_) {
+    const HWND strip = window_->WindowHandle();
+    if (strip && target && (target == strip || GetAncestor(target, GA_ROOT) == strip)) return;
+  }
+  keys_.typing = false;
+  keys_.clickedSinceTyping = true;
+  keys_.lettersTyped = 0;
+  HideSuggestionAsync();
+}
+
+LRESULT CALLBACK TextService::MouseHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && lParam && IsButtonDownMessage(static_cast<uint32_t>(wParam))) {
+    const auto* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+    HookMaps& maps = HookMaps::Instance();
+    // The lookup and the few atomic writes happen under the mutex: the
+    // owner cannot go away meanwhile.
+    std::lock_guard lock(maps.Mutex());
+    if (TextService* service = maps.Find(HookKind::Mouse, GetCurrentThreadId())) {
+      service->DocumentClicked(info->hwnd);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK TextService::WindowProcedureHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    const bool deactivated = call->message == WM_ACTIVATE && LOWORD(call->wParam) == WA_INACTIVE;
+    if (deactivated || call->message == WM_WINDOWPOSCHANGED) {
+      HookMaps& maps = HookMaps::Instance();
+      std::lock_guard lock(maps.Mutex());
+      TextService* service = maps.Find(HookKind::WindowProcedure, GetCurrentThreadId());
+      if (service && call->hwnd == service->watch_.watchedWindow) {
+        // This thread is not the text service's: no refresh from here, whose
+        // engines and document belong to that thread. A moved window takes
+        // the strip away; the next document change shows it again.
+        if (deactivated || service->WindowRectChanged(call->hwnd)) service->HideSuggestionAsync();
+      }
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK TextService::SubclassProcedure(HWND window, UINT message, WPARAM wParam,
+                                                LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
+  auto* service = reinterpret_cast<TextService*>(data);
+  try {
+    switch (message) {
+      case WM_WINDOWPOSCHANGED:
+        if (service->WindowRectChanged(window)) service->RequestOverlayRefresh();
+        break;
+      case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) service->HideSuggestionAsync();
+        break;
+      case WM_NCDESTROY:
+        RemoveWindowSubclass(window, SubclassProcedure, id);
+        if (service->watch_.watchedWindow == window) {
+          service->watch_.watchedWindow = nullptr;
+          service->watch_.subclassed = false;
+        }
+        break;
+      default:
+        break;
+    }
+  } catch (...) {
+    // The application's window goes on regardless.
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace tesselin
