@@ -232,13 +232,27 @@ TEST_P(WindowWatch, DeactivationHidesTheStripAndActivationDoesNot) {
   EXPECT_EQ(VisibleStrip(), nullptr);
 }
 
+// An ordinary top-level window class (a static control would let clicks through).
+const wchar_t* PlainWindowClass() {
+  static const ATOM atom = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = L"TesselinInterplayTestWindow";
+    return RegisterClassW(&wc);
+  }();
+  return atom ? L"TesselinInterplayTestWindow" : L"STATIC";
+}
+
 // A document whose view window belongs to another thread of the process:
 // the watch hooks that thread instead of subclassing.
 class ForeignWindowThread {
  public:
   ForeignWindowThread() {
     thread_ = std::thread([this] {
-      window_ = CreateWindowExW(0, L"STATIC", L"foreign", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200,
+      window_ = CreateWindowExW(0, PlainWindowClass(), L"foreign", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200,
                                 200, 500, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
       threadId_ = GetCurrentThreadId();
       ready_ = true;
@@ -261,20 +275,70 @@ class ForeignWindowThread {
   DWORD threadId_ = 0;
 };
 
-TEST_P(WindowWatch, AWindowOfAnotherThreadHidesTheStripWhenDeactivated) {
+// What happens to the foreign window, from the test's thread; the messages
+// it causes arrive on the window's own thread.
+enum class ForeignEvent { Activated, Deactivated, Moved, Clicked };
+
+TEST_P(WindowWatch, AWindowOfAnotherThreadIsWatchedThroughHooks) {
   ForeignWindowThread foreign;
   ASSERT_NE(foreign.window(), nullptr);
   host->context()->SetWindow(foreign.window());
+  const struct {
+    const char* name;
+    ForeignEvent event;
+    bool stripStays;
+  } cases[] = {
+      {"activation", ForeignEvent::Activated, true},
+      {"deactivation", ForeignEvent::Deactivated, false},
+      {"a move: no refresh from that thread, the strip goes", ForeignEvent::Moved, false},
+      {"a click into it", ForeignEvent::Clicked, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Type(u"teh");
+    ASSERT_NE(VisibleStrip(), nullptr);
+    const RECT rect = WindowRect(foreign.window());
+    switch (c.event) {
+      case ForeignEvent::Activated:
+        SendMessageW(foreign.window(), WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+        break;
+      case ForeignEvent::Deactivated:
+        SendMessageW(foreign.window(), WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+        break;
+      case ForeignEvent::Moved:
+        SetWindowPos(foreign.window(), nullptr, rect.left + 20, rect.top + 10, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+      case ForeignEvent::Clicked:
+        FakeHost::Click(foreign.window(), POINT{250, 200});
+        break;
+    }
+    Settle();
+    EXPECT_EQ(VisibleStrip() != nullptr, c.stripStays);
+    Type(u" ");
+  }
+  host->context()->SetWindow(host->window());
+}
+
+TEST_P(WindowWatch, TheWatchMovesToTheWindowOfTheLatestRefresh) {
+  HWND first = host->window();
+  HWND second = CreateWindowExW(0, PlainWindowClass(), L"second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300,
+                                300, 400, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(second, nullptr);
   Type(u"I saw teh");
   ASSERT_NE(VisibleStrip(), nullptr);
-  // Sent to the other thread: its window-procedure hook sees it there.
-  SendMessageW(foreign.window(), WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+  host->context()->SetWindow(second);
+  Type(u" teh");
+  ASSERT_NE(VisibleStrip(), nullptr);
+  // The first window is watched no more.
+  SendMessageW(first, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
   Settle();
   EXPECT_NE(VisibleStrip(), nullptr);
-  SendMessageW(foreign.window(), WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+  SendMessageW(second, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
   Settle();
   EXPECT_EQ(VisibleStrip(), nullptr);
-  host->context()->SetWindow(host->window());
+  host->context()->SetWindow(first);
+  DestroyWindow(second);
 }
 
 TEST_P(WindowWatch, NothingOfTheWatchOutlivesTheUnloadedService) {
