@@ -402,6 +402,14 @@ uint32_t Lexicon::Count(std::u16string_view word) const {
   return found == kNotFound ? 0 : entries_[found].count;
 }
 
+std::optional<uint32_t> Lexicon::ListedCount(std::u16string_view word) const {
+  LowerBuffer lower;
+  if (!lower.Set(word)) return std::nullopt;
+  const uint32_t found = Find(lower.View());
+  if (found == kNotFound) return std::nullopt;
+  return entries_[found].count;
+}
+
 bool Lexicon::ExactCase(std::u16string_view word) const {
   LowerBuffer lower;
   if (!lower.Set(word)) return false;

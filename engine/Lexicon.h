@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ class Lexicon {
 
   bool Contains(std::u16string_view word) const;
   uint32_t Count(std::u16string_view word) const;
+  // The count of a listed word, or nothing when it is not listed: one look-up
+  // where Contains and Count would take two.
+  std::optional<uint32_t> ListedCount(std::u16string_view word) const;
   bool ExactCase(std::u16string_view word) const;
   std::u16string DisplayForm(std::u16string_view lowerWord) const;
   std::vector<std::pair<std::u16string, uint32_t>> CompletionsByPrefix(std::u16string_view prefix,
@@ -51,6 +55,12 @@ class Lexicon {
   std::u16string_view KeyOf(uint32_t entryNumber) const;
   uint32_t CountOf(uint32_t entryNumber) const;
   uint32_t LetterMaskOf(uint32_t entryNumber) const;
+  // Starts fetching an entry's record into the cache ahead of its use: the
+  // index lists visit entries scattered over the sorted table, and waiting
+  // for each one in turn dominates the typo search.
+  void PrefetchEntry(uint32_t entryNumber) const {
+    if (entryNumber < entries_.size()) __builtin_prefetch(&entries_[entryNumber]);
+  }
 
   size_t Size() const { return entries_.size(); }
   bool Empty() const { return entries_.empty(); }

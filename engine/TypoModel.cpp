@@ -241,11 +241,13 @@ float TypoModel::Limit(size_t keyLength, float cap, const Search& search) {
   return std::min({2.0f, 0.4f * static_cast<float>(maxLength), cap}) + 0.01f;
 }
 
-void TypoModel::Score(std::u16string_view key, float cap, Search& search) const {
+void TypoModel::ScoreListed(std::u16string_view key, float cap, Search& search) const {
+  const std::optional<uint32_t> count = lexicon_->ListedCount(key);
+  if (!count) return;
   const float limit = Limit(key.size(), cap, search);
   const float bound = LetterSetBound(LetterMask(key), key.size(), search);
   if (limit < bound) return;
-  Consider(key, lexicon_->Count(key), bound, limit, cap, search);
+  Consider(key, *count, bound, limit, cap, search);
 }
 
 void TypoModel::ScoreEntry(uint32_t entry, size_t keyLength, float cap, Search& search) const {
@@ -267,6 +269,17 @@ void TypoModel::ScoreEntry(uint32_t entry, size_t keyLength, float cap, Search& 
   Consider(lexicon_->KeyOf(entry), count, bound, limit, cap, search);
 }
 
+void TypoModel::ScoreEntries(std::span<const uint32_t> entries, size_t keyLength, float cap,
+                             Search& search) const {
+  // Far enough ahead to hide a memory access behind the entries scored meanwhile.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < std::min(kAhead, entries.size()); ++i) lexicon_->PrefetchEntry(entries[i]);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i + kAhead < entries.size()) lexicon_->PrefetchEntry(entries[i + kAhead]);
+    ScoreEntry(entries[i], keyLength, cap, search);
+  }
+}
+
 double TypoModel::LikelyFloor(std::u16string_view s, const Search& search) const {
   // The usual one-edit errors undone: each such word is met by a pass, with
   // the same cap as here, so the best of their scores is a floor.
@@ -275,7 +288,7 @@ double TypoModel::LikelyFloor(std::u16string_view s, const Search& search) const
   const size_t n = s.size();
   auto tryKey = [&](size_t length) {
     const std::u16string_view key(buffer, length);
-    if (lexicon_->Contains(key)) Score(key, 1000.0f, scratch);
+    ScoreListed(key, 1000.0f, scratch);
   };
   for (size_t i = 1; i < n; ++i) {  // one letter too many
     std::copy(s.begin(), s.begin() + static_cast<long>(i), buffer);
@@ -305,7 +318,7 @@ double TypoModel::LikelyFloor(std::u16string_view s, const Search& search) const
   for (char16_t h : keyboard_.NeighbourKeys(s[0])) {
     buffer[0] = h;
     const std::u16string_view key(buffer, n);
-    if (lexicon_->Contains(key)) Score(key, 1.25f, scratch);
+    ScoreListed(key, 1.25f, scratch);
   }
   return scratch.best.present ? scratch.best.score : -1e9;
 }
@@ -313,9 +326,7 @@ double TypoModel::LikelyFloor(std::u16string_view s, const Search& search) const
 void TypoModel::Probe(char16_t first, char16_t second, float cap, Search& search) const {
   const size_t n = search.tables.word.size();
   for (size_t length = std::max<size_t>(n - 1, 1); length <= n + 1; ++length) {
-    for (uint32_t entry : lexicon_->EntriesByFirstTwo(first, second, length)) {
-      ScoreEntry(entry, length, cap, search);
-    }
+    ScoreEntries(lexicon_->EntriesByFirstTwo(first, second, length), length, cap, search);
   }
 }
 
@@ -335,9 +346,7 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
 
   // Same first letter, lengths within two.
   for (size_t length = n >= 2 ? n - 2 : 0; length <= n + 2; ++length) {
-    for (uint32_t entry : lexicon_->EntriesByFirstLetter(s[0], length)) {
-      ScoreEntry(entry, length, 1000.0f, search);
-    }
+    ScoreEntries(lexicon_->EntriesByFirstLetter(s[0], length), length, 1000.0f, search);
   }
 
   // Wrong first letter: a neighbour of it, followed by the second letter, a
@@ -368,9 +377,7 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
 
   // Extra first letter.
   const std::u16string_view withoutFirst = std::u16string_view(s).substr(1);
-  if (lexicon_->Contains(withoutFirst)) {
-    Score(withoutFirst, 1000.0f, search);
-  }
+  ScoreListed(withoutFirst, 1000.0f, search);
 
   // Missing first letter.
   char16_t extended[kMaxSearchLength + 2];
@@ -378,9 +385,7 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
   const std::u16string_view withFirst(extended, n + 1);
   for (char16_t k : keyboard_.AllKeys()) {
     extended[0] = k;
-    if (lexicon_->Contains(withFirst)) {
-      Score(withFirst, 1000.0f, search);
-    }
+    ScoreListed(withFirst, 1000.0f, search);
   }
 
   const Best& best = search.best;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -72,9 +73,12 @@ class TypoModel {
   // Scores one candidate key that passed the bound; keeps it when it beats the best so far.
   void Consider(std::u16string_view key, uint32_t count, float bound, float limit, float cap,
                 Search& search) const;
-  // Scores a key built during the search, and a lexicon entry of a known key length.
-  void Score(std::u16string_view key, float cap, Search& search) const;
+  // Scores a key built during the search when the lexicon lists it, and a
+  // lexicon entry of a known key length.
+  void ScoreListed(std::u16string_view key, float cap, Search& search) const;
   void ScoreEntry(uint32_t entry, size_t keyLength, float cap, Search& search) const;
+  // Scores the entries of one index list, all of key length `keyLength`, in list order.
+  void ScoreEntries(std::span<const uint32_t> entries, size_t keyLength, float cap, Search& search) const;
   // A score the same-first-letter pass is sure to reach, from a few likely words.
   double LikelyFloor(std::u16string_view low, const Search& search) const;
   // Scores the entries whose first two letters are `first`, `second`.
