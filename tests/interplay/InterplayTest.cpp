@@ -290,14 +290,16 @@ TEST_P(WindowWatch, AWindowOfAnotherThreadIsWatchedThroughHooks) {
   } cases[] = {
       {"activation", ForeignEvent::Activated, true},
       {"deactivation", ForeignEvent::Deactivated, false},
-      {"a move: no refresh from that thread, the strip goes", ForeignEvent::Moved, false},
+      {"a move: the strip follows", ForeignEvent::Moved, true},
       {"a click into it", ForeignEvent::Clicked, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Type(u"teh");
-    ASSERT_NE(VisibleStrip(), nullptr);
+    HWND strip = VisibleStrip();
+    ASSERT_NE(strip, nullptr);
     const RECT rect = WindowRect(foreign.window());
+    const RECT stripBefore = WindowRect(strip);
     switch (c.event) {
       case ForeignEvent::Activated:
         SendMessageW(foreign.window(), WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
@@ -315,6 +317,10 @@ TEST_P(WindowWatch, AWindowOfAnotherThreadIsWatchedThroughHooks) {
     }
     Settle();
     EXPECT_EQ(VisibleStrip() != nullptr, c.stripStays);
+    if (c.event == ForeignEvent::Moved) {
+      EXPECT_EQ(WindowRect(strip).left - stripBefore.left, 20);
+      EXPECT_EQ(WindowRect(strip).top - stripBefore.top, 10);
+    }
     Type(u" ");
   }
   host->context()->SetWindow(host->window());

@@ -12,6 +12,13 @@
 #include "textservice/win/WindowWatch.h"
 
 namespace tesselin {
+namespace {
+
+// Posted by the window-procedure hook to the relay window, so that the
+// refresh runs on the text service's own thread.
+constexpr UINT kRelayRefreshMessage = WM_APP + 0x38;
+
+}  // namespace
 
 bool TextService::AcceptCandidate(int index, wchar_t ch) {
   if (!context_ || !shown_.wordRange) return false;
@@ -84,6 +91,18 @@ void TextService::WatchWindow(HWND window) {
     }
     return;
   }
+  if (!watch_.relay) {
+    // A message-only window of a system class, so that nothing stays
+    // registered under this module.
+    watch_.relay = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   nullptr, nullptr);
+    if (watch_.relay && !SetWindowSubclass(watch_.relay, RelayProcedure,
+                                           reinterpret_cast<UINT_PTR>(this),
+                                           reinterpret_cast<DWORD_PTR>(this))) {
+      DestroyWindow(watch_.relay);
+      watch_.relay = nullptr;
+    }
+  }
   std::lock_guard lock(maps.Mutex());
   maps.Set(HookKind::WindowProcedure, thread, this);
   watch_.wndHook =
@@ -120,6 +139,12 @@ void TextService::UnwatchWindow() {
   }
   watch_.watchedWindow = nullptr;
   watch_.subclassed = false;
+  if (watch_.relay) {
+    // Refreshes still posted to it go with it.
+    RemoveWindowSubclass(watch_.relay, RelayProcedure, reinterpret_cast<UINT_PTR>(this));
+    DestroyWindow(watch_.relay);
+    watch_.relay = nullptr;
+  }
 }
 
 bool TextService::WindowRectChanged(HWND window) {
@@ -162,10 +187,16 @@ LRESULT CALLBACK TextService::WindowProcedureHook(int code, WPARAM wParam, LPARA
       std::lock_guard lock(maps.Mutex());
       TextService* service = maps.Find(HookKind::WindowProcedure, GetCurrentThreadId());
       if (service && call->hwnd == service->watch_.watchedWindow) {
-        // This thread is not the text service's: no refresh from here, whose
-        // engines and document belong to that thread. A moved window takes
-        // the strip away; the next document change shows it again.
-        if (deactivated || service->WindowRectChanged(call->hwnd)) service->HideSuggestionAsync();
+        // This thread is not the text service's, whose engines and document
+        // belong to that thread: the refresh is posted there.
+        if (deactivated) {
+          service->HideSuggestionAsync();
+        } else if (service->WindowRectChanged(call->hwnd)) {
+          if (!service->watch_.relay ||
+              !PostMessageW(service->watch_.relay, kRelayRefreshMessage, 0, 0)) {
+            service->HideSuggestionAsync();
+          }
+        }
       }
     }
   }
@@ -195,6 +226,20 @@ LRESULT CALLBACK TextService::SubclassProcedure(HWND window, UINT message, WPARA
     }
   } catch (...) {
     // The application's window goes on regardless.
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TextService::RelayProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
+  auto* service = reinterpret_cast<TextService*>(data);
+  try {
+    if (message == kRelayRefreshMessage) {
+      service->RequestOverlayRefresh();
+      return 0;
+    }
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, RelayProcedure, id);
+  } catch (...) {
   }
   return DefSubclassProc(window, message, wParam, lParam);
 }

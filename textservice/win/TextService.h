@@ -199,6 +199,8 @@ class TextService final : public ITfTextInputProcessorEx,
   static LRESULT CALLBACK WindowProcedureHook(int code, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam, UINT_PTR id, DWORD_PTR data);
+  static LRESULT CALLBACK RelayProcedure(HWND window, UINT message, WPARAM wParam,
+                                         LPARAM lParam, UINT_PTR id, DWORD_PTR data);
   struct WindowWatchState {
     HWND watchedWindow = nullptr;
     bool subclassed = false;
@@ -207,6 +209,8 @@ class TextService final : public ITfTextInputProcessorEx,
     UniqueHook mouseHook;
     DWORD mouseHookThread = 0;
     RectMemory lastRect;
+    // Carries refreshes from a hook on another thread to this one.
+    HWND relay = nullptr;
   };
 
   LONG references_ = 1;
