@@ -410,6 +410,19 @@ std::optional<uint32_t> Lexicon::ListedCount(std::u16string_view word) const {
   return entries_[found].count;
 }
 
+size_t Lexicon::LongestKeyPrefix(std::u16string_view lowerWord) const {
+  // In key order the keys that share most with the word sit right beside
+  // the place where it would go.
+  const uint32_t at = LowerBound(lowerWord);
+  const auto shared = [lowerWord](std::u16string_view key) {
+    const auto [a, b] = std::mismatch(lowerWord.begin(), lowerWord.end(), key.begin(), key.end());
+    return static_cast<size_t>(a - lowerWord.begin());
+  };
+  size_t longest = at < entries_.size() ? shared(Key(entries_[at])) : 0;
+  if (at > 0) longest = std::max(longest, shared(Key(entries_[at - 1])));
+  return longest;
+}
+
 bool Lexicon::ExactCase(std::u16string_view word) const {
   LowerBuffer lower;
   if (!lower.Set(word)) return false;

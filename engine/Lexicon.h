@@ -41,6 +41,10 @@ class Lexicon {
   // The count of a listed word, or nothing when it is not listed: one look-up
   // where Contains and Count would take two.
   std::optional<uint32_t> ListedCount(std::u16string_view word) const;
+  // The length of the longest start of an already lower-cased word that some
+  // key begins with: words that differ from it only after that many units
+  // can be listed, the others cannot.
+  size_t LongestKeyPrefix(std::u16string_view lowerWord) const;
   bool ExactCase(std::u16string_view word) const;
   std::u16string DisplayForm(std::u16string_view lowerWord) const;
   std::vector<std::pair<std::u16string, uint32_t>> CompletionsByPrefix(std::u16string_view prefix,

@@ -293,6 +293,26 @@ TEST(Lexicon, LargeListAgreesWithAnOrderedMap) {
     ASSERT_EQ(lexicon.Contains(shorter), reference.count(shorter) == 1);
   }
 
+  // The longest start of a word that begins some key, and the count of a
+  // listed word: checked against every key, for listed and unlisted words.
+  for (int probe = 0; probe < 300; ++probe) {
+    std::u16string word;
+    const size_t length = 1 + random() % 14;
+    for (size_t i = 0; i < length; ++i) word.push_back(ToLower(alphabet[random() % (i < 6 ? 3 : 8)]));
+    size_t longest = 0;
+    for (const auto& entry : reference) {
+      const std::u16string& key = entry.first;
+      const auto [w, k] = std::mismatch(word.begin(), word.end(), key.begin(), key.end());
+      longest = std::max(longest, static_cast<size_t>(w - word.begin()));
+    }
+    ASSERT_EQ(lexicon.LongestKeyPrefix(word), longest) << EncodeUtf8(word);
+    const auto listed = reference.find(word);
+    ASSERT_EQ(lexicon.ListedCount(word), listed == reference.end() ? std::nullopt
+                                                                    : std::optional<uint32_t>(listed->second));
+  }
+  EXPECT_EQ(lexicon.LongestKeyPrefix(u""), 0u);
+  EXPECT_EQ(lexicon.LongestKeyPrefix(u"zzz"), 0u);
+
   // Completions: all keys with the prefix, highest count first, then key order.
   for (const std::u16string prefix : {u"", u"a", u"ab", u"bba", u"aab\u00e4", u"\uFFFF", u"aaaaaa\uFFFF", u"aaaaaa\uFFFF\uFFFF", u"aaaaa"}) {
     Completions expected;

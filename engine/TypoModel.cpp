@@ -290,24 +290,27 @@ double TypoModel::LikelyFloor(std::u16string_view s, const Search& search) const
     const std::u16string_view key(buffer, length);
     ScoreListed(key, 1000.0f, scratch);
   };
-  for (size_t i = 1; i < n; ++i) {  // one letter too many
+  // An edit at position i keeps the first i letters; past the longest start
+  // of the word that any key begins with, no such word is listed.
+  const size_t editable = std::min(lexicon_->LongestKeyPrefix(s) + 1, n);
+  for (size_t i = 1; i < editable; ++i) {  // one letter too many
     std::copy(s.begin(), s.begin() + static_cast<long>(i), buffer);
     std::copy(s.begin() + static_cast<long>(i) + 1, s.end(), buffer + i);
     tryKey(n - 1);
   }
-  for (size_t i = 1; i + 1 < n; ++i) {  // swapped pair
+  for (size_t i = 1; i + 1 < n && i < editable; ++i) {  // swapped pair
     std::copy(s.begin(), s.end(), buffer);
     std::swap(buffer[i], buffer[i + 1]);
     tryKey(n);
   }
-  for (size_t i = 1; i < n; ++i) {  // neighbouring key
+  for (size_t i = 1; i < editable; ++i) {  // neighbouring key
     std::copy(s.begin(), s.end(), buffer);
     for (char16_t k : keyboard_.NeighbourKeys(s[i])) {
       buffer[i] = k;
       tryKey(n);
     }
   }
-  for (size_t i = 0; i < n; ++i) {  // missed doubled letter
+  for (size_t i = 0; i < editable; ++i) {  // missed doubled letter
     std::copy(s.begin(), s.begin() + static_cast<long>(i) + 1, buffer);
     std::copy(s.begin() + static_cast<long>(i), s.end(), buffer + i + 1);
     tryKey(n + 1);
@@ -316,6 +319,7 @@ double TypoModel::LikelyFloor(std::u16string_view s, const Search& search) const
   // pass, which probes each neighbour followed by the second letter.
   std::copy(s.begin(), s.end(), buffer);
   for (char16_t h : keyboard_.NeighbourKeys(s[0])) {
+    if (lexicon_->EntriesByFirstTwo(h, s[1], n).empty()) continue;  // cheaper than the look-up
     buffer[0] = h;
     const std::u16string_view key(buffer, n);
     ScoreListed(key, 1.25f, scratch);
@@ -384,6 +388,8 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
   std::copy(s.begin(), s.end(), extended + 1);
   const std::u16string_view withFirst(extended, n + 1);
   for (char16_t k : keyboard_.AllKeys()) {
+    // Most of these first letters start no key of this length and next letter.
+    if (lexicon_->EntriesByFirstTwo(k, s[0], n + 1).empty()) continue;
     extended[0] = k;
     ScoreListed(withFirst, 1000.0f, search);
   }
