@@ -68,8 +68,11 @@ void CandidateWindow::SetHighlightColors(COLORREF background, COLORREF text) {
 }
 
 void CandidateWindow::SetTexts(std::u16string left, std::u16string middle, std::u16string right, bool highlight) {
-  texts_ = {std::move(left), std::move(middle), std::move(right)};
+  std::array<std::u16string, 3> texts{std::move(left), std::move(middle), std::move(right)};
+  if (texts == texts_ && highlight == highlight_) return;
+  texts_ = std::move(texts);
   highlight_ = highlight;
+  contentChanged_ = true;
 }
 
 void CandidateWindow::SetClickHandler(std::function<void(int)> handler) { clickHandler_ = std::move(handler); }
@@ -95,6 +98,9 @@ void CandidateWindow::ShowAt(const RECT& caret) {
 
   HMONITOR monitor = MonitorFromRect(&caret, MONITOR_DEFAULTTONEAREST);
   const UINT dpi = monitor ? dpiForMonitor_(monitor) : 96;
+  // The refresh shows the strip after every key; when nothing it shows has
+  // changed, moving, reshaping and repainting it again is wasted work.
+  if (!contentChanged_ && dpi == fontDpi_ && EqualRect(&caret, &shownCaret_) && IsWindowVisible(window_)) return;
   Layout(dpi);
 
   const int gap = Scale(kCaretGap, dpi);
@@ -120,6 +126,8 @@ void CandidateWindow::ShowAt(const RECT& caret) {
   GdiObject<HRGN> region(CreateRoundRectRgn(0, 0, width_ + 1, height_ + 1, 2 * radius, 2 * radius));
   if (region && SetWindowRgn(window_, region.Get(), TRUE)) region.Release();  // the window owns it now
   InvalidateRect(window_, nullptr, TRUE);
+  shownCaret_ = caret;
+  contentChanged_ = false;
 }
 
 void CandidateWindow::Hide() {

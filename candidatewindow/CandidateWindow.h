@@ -68,6 +68,9 @@ class CandidateWindow {
   UINT fontDpi_ = 0;
   std::array<std::u16string, 3> texts_;
   bool highlight_ = false;
+  // What the last ShowAt laid out and where, so that an unchanged show is free.
+  bool contentChanged_ = true;
+  RECT shownCaret_{};
   COLORREF highlightBackground_ = 0xFFFFFF;
   COLORREF highlightText_ = 0x1E1C1C;
   std::array<RECT, 3> cells_{};
