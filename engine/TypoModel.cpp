@@ -48,11 +48,14 @@ EditDistance KeyboardEditDistance(const SearchTables& tables, std::u16string_vie
   int32_t edits[kSide][kSide];
   cost[0][0] = 0.0f;
   edits[0][0] = 0;
-  for (size_t i = 1; i <= n; ++i) {
+  // The band reads the first column and row only up to one cell beyond its
+  // width; the search's cutoffs keep the band narrow, so the rest is not filled.
+  const size_t edge = static_cast<size_t>(band) + 1;
+  for (size_t i = 1; i <= std::min(n, edge); ++i) {
     cost[i][0] = 1.75f + 1.5f * static_cast<float>(i - 1);
     edits[i][0] = static_cast<int32_t>(i);
   }
-  for (size_t j = 1; j <= m; ++j) {
+  for (size_t j = 1; j <= std::min(m, edge); ++j) {
     cost[0][j] = 1.25f + static_cast<float>(j - 1);
     edits[0][j] = static_cast<int32_t>(j);
   }
