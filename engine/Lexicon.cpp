@@ -507,18 +507,6 @@ std::span<const uint32_t> Lexicon::EntriesByFirstTwo(char16_t ch1, char16_t ch2,
   return span == nullptr ? std::span<const uint32_t>() : std::span(indexLists_).subspan(span->offset, span->count);
 }
 
-std::u16string_view Lexicon::KeyOf(uint32_t entryNumber) const {
-  return entryNumber < entries_.size() ? Key(entries_[entryNumber]) : std::u16string_view();
-}
-
-uint32_t Lexicon::CountOf(uint32_t entryNumber) const {
-  return entryNumber < entries_.size() ? entries_[entryNumber].count : 0;
-}
-
-uint32_t Lexicon::LetterMaskOf(uint32_t entryNumber) const {
-  return entryNumber < entries_.size() ? entries_[entryNumber].letterMask : 0;
-}
-
 size_t Lexicon::TextBytes() const {
   return (keyText_.capacity() + displayText_.capacity() + variantText_.capacity()) * sizeof(char16_t);
 }

@@ -56,9 +56,16 @@ class Lexicon {
 
   // Direct access by entry number; an entry number out of range gives an
   // empty key, count 0 and mask 0.
-  std::u16string_view KeyOf(uint32_t entryNumber) const;
-  uint32_t CountOf(uint32_t entryNumber) const;
-  uint32_t LetterMaskOf(uint32_t entryNumber) const;
+  // Defined here: the typo search calls them for thousands of entries a word.
+  std::u16string_view KeyOf(uint32_t entryNumber) const {
+    return entryNumber < entries_.size() ? Key(entries_[entryNumber]) : std::u16string_view();
+  }
+  uint32_t CountOf(uint32_t entryNumber) const {
+    return entryNumber < entries_.size() ? entries_[entryNumber].count : 0;
+  }
+  uint32_t LetterMaskOf(uint32_t entryNumber) const {
+    return entryNumber < entries_.size() ? entries_[entryNumber].letterMask : 0;
+  }
   // Starts fetching an entry's record into the cache ahead of its use: the
   // index lists visit entries scattered over the sorted table, and waiting
   // for each one in turn dominates the typo search.

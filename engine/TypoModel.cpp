@@ -253,7 +253,7 @@ void TypoModel::ScoreListed(std::u16string_view key, float cap, Search& search) 
   Consider(key, *count, bound, limit, cap, search);
 }
 
-void TypoModel::ScoreEntry(uint32_t entry, size_t keyLength, float cap, Search& search) const {
+void TypoModel::ScoreEntry(uint32_t entry, size_t keyLength, float limit, float cap, Search& search) const {
   // Once a score is to be beaten, a rare word whose length alone keeps it
   // from winning is passed over before its letters are looked at.
   const uint32_t count = lexicon_->CountOf(entry);
@@ -266,7 +266,6 @@ void TypoModel::ScoreEntry(uint32_t entry, size_t keyLength, float cap, Search& 
     if (frequencyCeiling + 1.0 - 0.75 * gap / maxLength + 1e-4 <= target) return;
   }
   // The letter mask and length decide most entries before the key is read.
-  const float limit = Limit(keyLength, cap, search);
   const float bound = LetterSetBound(lexicon_->LetterMaskOf(entry), keyLength, search);
   if (limit < bound) return;
   Consider(lexicon_->KeyOf(entry), count, bound, limit, cap, search);
@@ -276,10 +275,11 @@ void TypoModel::ScoreEntries(std::span<const uint32_t> entries, size_t keyLength
                              Search& search) const {
   // Far enough ahead to hide a memory access behind the entries scored meanwhile.
   constexpr size_t kAhead = 8;
+  const float limit = Limit(keyLength, cap, search);  // the same for the whole list
   for (size_t i = 0; i < std::min(kAhead, entries.size()); ++i) lexicon_->PrefetchEntry(entries[i]);
   for (size_t i = 0; i < entries.size(); ++i) {
     if (i + kAhead < entries.size()) lexicon_->PrefetchEntry(entries[i + kAhead]);
-    ScoreEntry(entries[i], keyLength, cap, search);
+    ScoreEntry(entries[i], keyLength, limit, cap, search);
   }
 }
 

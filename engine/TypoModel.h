@@ -76,7 +76,7 @@ class TypoModel {
   // Scores a key built during the search when the lexicon lists it, and a
   // lexicon entry of a known key length.
   void ScoreListed(std::u16string_view key, float cap, Search& search) const;
-  void ScoreEntry(uint32_t entry, size_t keyLength, float cap, Search& search) const;
+  void ScoreEntry(uint32_t entry, size_t keyLength, float limit, float cap, Search& search) const;
   // Scores the entries of one index list, all of key length `keyLength`, in list order.
   void ScoreEntries(std::span<const uint32_t> entries, size_t keyLength, float cap, Search& search) const;
   // A score the same-first-letter pass is sure to reach, from a few likely words.
