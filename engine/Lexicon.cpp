@@ -347,6 +347,12 @@ void Lexicon::Build(std::u16string_view text) {
     searchSamples.push_back(SampleOf({keyText.data() + entries[i].keyOffset, entries[i].keyLength}));
   }
 
+  std::vector<uint32_t> blockMaxCounts((entries.size() + kSampleStep - 1) / kSampleStep, 0);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    uint32_t& blockMax = blockMaxCounts[i / kSampleStep];
+    blockMax = std::max(blockMax, entries[i].count);
+  }
+
   entries.shrink_to_fit();
   casingVariants.shrink_to_fit();
   keyText.shrink_to_fit();
@@ -361,6 +367,7 @@ void Lexicon::Build(std::u16string_view text) {
   twoLetterIndex_ = std::move(twoLetterIndex);
   indexLists_ = std::move(indexLists);
   searchSamples_ = std::move(searchSamples);
+  blockMaxCounts_ = std::move(blockMaxCounts);
   casingVariants_ = std::move(casingVariants);
   variantText_ = std::move(variantText);
 }
@@ -483,6 +490,13 @@ std::vector<std::pair<std::u16string, uint32_t>> Lexicon::CompletionsByPrefix(st
   // whose count is at least its own, so on ties the earlier key stays first.
   std::vector<uint32_t> kept;
   for (size_t i = begin; i < end; ++i) {
+    // A whole block whose highest count is no more than the last kept one
+    // changes nothing: each of its entries would be passed over below.
+    if (i % kSampleStep == 0 && i + kSampleStep <= end && kept.size() == n &&
+        blockMaxCounts_[i / kSampleStep] <= entries_[kept.back()].count) {
+      i += kSampleStep - 1;
+      continue;
+    }
     const uint32_t count = entries_[i].count;
     if (kept.size() == n && count <= entries_[kept.back()].count) continue;
     const auto at = std::upper_bound(kept.begin(), kept.end(), count,
@@ -513,7 +527,7 @@ size_t Lexicon::TextBytes() const {
 
 size_t Lexicon::TableBytes() const {
   return entries_.capacity() * sizeof(LexiconEntry) + indexLists_.capacity() * sizeof(uint32_t) +
-         searchSamples_.capacity() * sizeof(KeySample) + casingVariants_.capacity() * sizeof(VariantRun) +
+         searchSamples_.capacity() * sizeof(KeySample) + blockMaxCounts_.capacity() * sizeof(uint32_t) + casingVariants_.capacity() * sizeof(VariantRun) +
          firstLetterIndex_.Bytes() + twoLetterIndex_.Bytes();
 }
 

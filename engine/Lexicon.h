@@ -123,6 +123,9 @@ class Lexicon {
   // The first eight key units of every kSampleStep-th entry: the upper levels
   // of every binary search, without a look at the entries or the key text.
   std::vector<KeySample> searchSamples_;
+  // The highest count of every kSampleStep entries in key order: a walk over
+  // a long run of keys passes over blocks that cannot reach the kept counts.
+  std::vector<uint32_t> blockMaxCounts_;
 };
 
 }  // namespace tesselin

@@ -210,6 +210,24 @@ TEST(Lexicon, CompletionsByPrefix) {
   EXPECT_EQ(lexicon.CompletionsByPrefix(std::u16string(Lexicon::kMaxWordLength + 1, u't'), 3), Completions{});
 }
 
+// Hundreds of keys of equal count with one just above them far into the run:
+// the walk may pass over stretches of keys, but never one that holds a
+// higher count, and on ties the alphabetically first keys stay.
+TEST(Lexicon, CompletionsOverLongRunsOfEqualCounts) {
+  std::u16string text;
+  auto name = [](int i) {
+    return u"w" + std::u16string(1, u'0' + i / 100) + std::u16string(1, u'0' + i / 10 % 10) +
+           std::u16string(1, u'0' + i % 10);
+  };
+  for (int i = 0; i < 300; ++i) text += name(i) + (i == 250 ? u" 11\n" : u" 10\n");
+  Lexicon lexicon;
+  lexicon.Build(text);
+  EXPECT_EQ(lexicon.CompletionsByPrefix(u"w", 1), (Completions{{u"w250", 11}}));
+  EXPECT_EQ(lexicon.CompletionsByPrefix(u"w", 3), (Completions{{u"w250", 11}, {u"w000", 10}, {u"w001", 10}}));
+  EXPECT_EQ(lexicon.CompletionsByPrefix(u"w1", 2), (Completions{{u"w100", 10}, {u"w101", 10}}));
+  EXPECT_EQ(lexicon.CompletionsByPrefix(u"w2", 2), (Completions{{u"w250", 11}, {u"w200", 10}}));
+}
+
 TEST(Lexicon, BuildReplacesEverything) {
   Lexicon lexicon;
   lexicon.Build(u"Berlin 5\nberlin 3\nbat 1\n");
