@@ -15,11 +15,12 @@ keeper=$!
 exec 9>"$fifo"
 # Wait until the system processes (services, explorer's desktop) are up, so
 # that no test starts them itself.
-/usr/lib/wine/wine64 cmd.exe /c exit >/dev/null 2>&1
-ctest --test-dir "$build" "$@"
+/usr/lib/wine/wine64 cmd.exe /c exit >/dev/null 2>&1 9>&-
+ctest --test-dir "$build" "$@" 9>&-
 rc=$?
+# Closing the pipe ends the keeper; ending the server ends whatever is left.
 exec 9>&-
+/usr/lib/wine/wineserver -k 2>/dev/null
 wait "$keeper" 2>/dev/null
 rm -f "$fifo"
-/usr/lib/wine/wineserver -k 2>/dev/null
 exit $rc
