@@ -42,14 +42,12 @@ std::vector<Move> MakeSession(uint32_t seed, size_t length) {
   return moves;
 }
 
-// The engine as the text service uses it, to know what it must decide.
+// The engine as the text service uses it, to know what it must decide. The
+// dictionaries load once for the whole program; each oracle starts with no
+// learned words, as the text service does after PrepareUserState.
 class Oracle {
  public:
-  Oracle() {
-    const std::wstring folder = tsfhost::ExecutableFolder() + L"dictionaries\\";
-    engine_.LoadLanguage(std::u16string(reinterpret_cast<const char16_t*>(folder.c_str())),
-                         u"en_US");
-  }
+  Oracle() : engine_(SharedEngine()) { engine_.InstallLearnedWords({}); }
 
   // The text expected after the whole session.
   std::u16string Expect(const std::vector<Move>& moves) {
@@ -96,7 +94,19 @@ class Oracle {
     engine_.InstallLearnedWords(learned_);
   }
 
-  CorrectionEngine engine_;
+  static CorrectionEngine& SharedEngine() {
+    static CorrectionEngine engine;
+    static const bool loaded = [] {
+      const std::wstring folder = tsfhost::ExecutableFolder() + L"dictionaries\\";
+      engine.LoadLanguage(std::u16string(reinterpret_cast<const char16_t*>(folder.c_str())),
+                          u"en_US");
+      return true;
+    }();
+    (void)loaded;
+    return engine;
+  }
+
+  CorrectionEngine& engine_;
   std::vector<LearnedWord> learned_;
 };
 
@@ -151,15 +161,18 @@ class RandomSession : public ::testing::TestWithParam<HostKind> {
   void SetUp() override { PrepareUserState(); }
 };
 
+// The sessions of several seeds follow one another in one document that the
+// application empties in between; words the text service learned from
+// take-backs stay learned, in the oracle too.
 TEST_P(RandomSession, TextIsWhatWasTypedExceptTheEnginesCorrections) {
+  auto host = StartHost(GetParam());
+  ASSERT_TRUE(host);
+  Oracle oracle;
   for (uint32_t seed = 1; seed <= 3; ++seed) {
     SCOPED_TRACE(seed);
-    PrepareUserState();
-    auto host = StartHost(GetParam());
-    ASSERT_TRUE(host);
+    host->context()->AppReset(u"");
     const std::vector<Move> moves = MakeSession(seed, 40);
     Play(*host, moves);
-    Oracle oracle;
     EXPECT_EQ(host->context()->text(), oracle.Expect(moves));
   }
 }
@@ -167,11 +180,11 @@ TEST_P(RandomSession, TextIsWhatWasTypedExceptTheEnginesCorrections) {
 class FailingHost : public RandomSession {};
 
 TEST_P(FailingHost, NeverLosesATypedCharacter) {
+  auto host = StartHost(GetParam());
+  ASSERT_TRUE(host);
   for (uint32_t seed = 11; seed <= 13; ++seed) {
     SCOPED_TRACE(seed);
-    PrepareUserState();
-    auto host = StartHost(GetParam());
-    ASSERT_TRUE(host);
+    host->context()->AppReset(u"");
     host->faults().Configure(seed, 0.05);
     const std::vector<Move> moves = MakeSession(seed, 40);
     Play(*host, moves);
@@ -195,11 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HostKind{tsfhost::LockPolicy::GrantSync, tsfhost::KeyCallPattern::EveryKey}),
     [](const auto& info) { return HostKindName(info.param); });
 
-// Known gap: in a deferring document, a run of several failed calls around
-// one withheld key (a failed step, then a failed restore or retyping) can
-// still drop or misplace a character; these sessions show it.
+// Sessions run later here, so a withheld key's character depends on calls
+// that can fail after OnKeyDown has returned.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_DeferringHostKinds, FailingHost,
+    DeferringHostKinds, FailingHost,
     ::testing::Values(HostKind{tsfhost::LockPolicy::RefuseSync, tsfhost::KeyCallPattern::ClaimedOnly},
                       HostKind{tsfhost::LockPolicy::RefuseSync, tsfhost::KeyCallPattern::EveryKey}),
     [](const auto& info) { return HostKindName(info.param); });

@@ -164,6 +164,7 @@ class TextService final : public ITfTextInputProcessorEx,
   void Plan(StepwiseReplace& run, TfEditCookie ec);
   void Step(StepwiseReplace& run, TfEditCookie ec);
   void RestoreDeleted(StepwiseReplace& run, TfEditCookie ec);
+  void AbandonRun(StepwiseReplace& run, TfEditCookie ec);
   bool RunSteps(const std::shared_ptr<StepwiseReplace>& run);
   void AfterStep(const std::shared_ptr<StepwiseReplace>& run, TfEditCookie ec);
   void RecordExpectedEcho(TfEditCookie ec, StepwiseReplace& run);

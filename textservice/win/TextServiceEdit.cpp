@@ -242,12 +242,16 @@ void TextService::Step(StepwiseReplace& run, TfEditCookie ec) {
 void TextService::RestoreDeleted(StepwiseReplace& run, TfEditCookie ec) {
   if (run.deleted == 0 || run.deleted > run.plannedText.size()) return;
   // A half-done replacement would leave a mangled word: the deleted end goes back.
+  // The deleted characters were typed by the user: a call that fails is
+  // tried again before they are given up.
   const std::u16string tail = run.plannedText.substr(run.plannedText.size() - run.deleted);
-  ComRef<ITfRange> end = CollapsedClone(ec, run.range.Get(), TF_ANCHOR_END);
-  if (end && SUCCEEDED(end->SetText(ec, 0, Wide(tail), static_cast<LONG>(tail.size())))) {
-    run.range->ShiftEndToRange(ec, end.Get(), TF_ANCHOR_END);
-    PutCaretAfter(ec, run.context.Get(), run.range.Get());
-    run.deleted = 0;
+  for (int attempt = 0; attempt < kRequestAttempts && run.deleted > 0; ++attempt) {
+    ComRef<ITfRange> end = CollapsedClone(ec, run.range.Get(), TF_ANCHOR_END);
+    if (end && SUCCEEDED(end->SetText(ec, 0, Wide(tail), static_cast<LONG>(tail.size())))) {
+      run.range->ShiftEndToRange(ec, end.Get(), TF_ANCHOR_END);
+      PutCaretAfter(ec, run.context.Get(), run.range.Get());
+      run.deleted = 0;
+    }
   }
 }
 
@@ -256,7 +260,17 @@ void TextService::AfterStep(const std::shared_ptr<StepwiseReplace>& run, TfEditC
   RecordExpectedEcho(ec, *run);
   const bool moreWork = !run->finished && (run->range || !run->planned);
   keyFollows_ = moreWork || run->keyPassesThrough;
-  if (run->runsLater && moreWork) RunSteps(run);
+  if (run->runsLater && moreWork && !RunSteps(run)) AbandonRun(*run, ec);
+}
+
+void TextService::AbandonRun(StepwiseReplace& run, TfEditCookie ec) {
+  // No later session will take the next step: end the run as failed now,
+  // while this session still holds the lock, so that a withheld key is typed.
+  run.failed = true;
+  RestoreDeleted(run, ec);
+  run.finished = true;
+  run.succeeded = false;
+  if (run.onDone) run.onDone(ec, run, false);
 }
 
 bool TextService::RunSteps(const std::shared_ptr<StepwiseReplace>& run) {
@@ -268,15 +282,16 @@ bool TextService::RunSteps(const std::shared_ptr<StepwiseReplace>& run) {
         [this, keepAlive, run](TfEditCookie ec) { AfterStep(run, ec); });
     if (!session) return false;
     if (run->runsLater) {
-      // A request that fails outright is tried again, a few times only.
+      // A request that fails outright is tried again, a few times only; a
+      // run with no session to come is the caller's to settle.
       for (int attempt = 0; attempt < kRequestAttempts; ++attempt) {
         HRESULT result = E_FAIL;
         if (SUCCEEDED(run->context->RequestEditSession(clientId_, session.Get(), TF_ES_READWRITE,
                                                        &result))) {
-          break;
+          return true;
         }
       }
-      return true;
+      return false;
     }
     const bool wasPlanned = run->planned;
     const uint64_t deletesBefore = run->deleteCount;
@@ -284,7 +299,9 @@ bool TextService::RunSteps(const std::shared_ptr<StepwiseReplace>& run) {
     // runsLater itself is the deferred flag, so a session that the framework
     // starts inside the second request already knows it runs late.
     const HRESULT hr = RequestWriteSession(run->context.Get(), session.Get(), &run->runsLater);
-    if (run->runsLater) return true;
+    // Refused now and not queued for later either: nothing will run, so the
+    // key must not be withheld.
+    if (run->runsLater) return SUCCEEDED(hr);
     // A request that failed outright, or a session that did not run, leaves
     // the step undone: the run stops here instead of asking again.
     if (FAILED(hr)) {
@@ -396,7 +413,7 @@ void TextService::KeyBody(TfEditCookie ec, const std::shared_ptr<StepwiseReplace
     keyFollows_ = moreWork || keyPassesThrough;
     if (deferred && moreWork) {
       run->runsLater = true;
-      RunSteps(run);
+      if (!RunSteps(run)) AbandonRun(*run, ec);
     }
   } else if (action != KeyAction::ControlTap && !keyPassesThrough) {
     // The key was withheld while the session waited: type its character now.
