@@ -265,7 +265,11 @@ void Lexicon::Build(std::u16string_view text) {
   SecondUnitSplitter splitter;
   for (const auto& [from, to] : parsed.groups) {
     splitter.Split(records, from, to, [&](uint32_t begin, uint32_t end) {
-      std::sort(records.begin() + begin, records.begin() + end, byWordThenLine);
+      // The built dictionaries are written in lexicon order: checking costs
+      // one comparison a line, sorting them again many.
+      const auto first = records.begin() + begin;
+      const auto last = records.begin() + end;
+      if (!std::is_sorted(first, last, byWordThenLine)) std::sort(first, last, byWordThenLine);
     });
   }
 
