@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "candidatewindow/CandidateWindow.h"
+#include "tests/support/StripWindows.h"
 #include "textservice/tests/ScenarioSupport.h"
 
 namespace tesselin {
@@ -23,28 +24,7 @@ using tsfhost::FakeHost;
 using tsfhost::KeyCallPattern;
 using tsfhost::LockPolicy;
 
-// This process's visible strip, or none.
-HWND VisibleStrip() {
-  struct Search {
-    DWORD process = GetCurrentProcessId();
-    HWND found = nullptr;
-  } search;
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        wchar_t name[64] = {};
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (process == s->process && GetClassNameW(window, name, 64) &&
-            std::wstring(name) == CandidateWindow::kClassName && IsWindowVisible(window)) {
-          s->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+using testsupport::VisibleStrip;
 
 // The middle of a cell, in the strip's client coordinates.
 POINT CellCentre(HWND strip, int cell) {

@@ -11,33 +11,13 @@
 #include "common/HighlightColors.h"
 #include "common/win/Settings.h"
 #include "common/win/SettingsWriter.h"
+#include "tests/support/StripWindows.h"
 #include "textservice/tests/ScenarioSupport.h"
 
 namespace tesselin {
 namespace {
 
-// This process's visible strip, or none.
-HWND OwnVisibleStrip() {
-  struct Search {
-    DWORD process = GetCurrentProcessId();
-    HWND found = nullptr;
-  } search;
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        wchar_t name[64] = {};
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (process == s->process && GetClassNameW(window, name, 64) &&
-            std::wstring(name) == CandidateWindow::kClassName && IsWindowVisible(window)) {
-          s->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+using testsupport::VisibleStrip;
 
 std::pair<int, int> Cell(HWND window, int cell) {
   const LRESULT packed = SendMessageW(window, CandidateWindow::kCellQueryMessage, cell, 0);
@@ -68,7 +48,7 @@ TEST(SuggestionStripOnScreen, RealDecisionInEveryHighlightRow) {
       settings.SetHighlight(row, strong);
       host->keyboard().Type(u"teh");
       Settle(*host);
-      HWND strip = OwnVisibleStrip();
+      HWND strip = VisibleStrip();
       ASSERT_NE(strip, nullptr) << "no strip after typing teh";
       RECT placed{};
       GetWindowRect(strip, &placed);
@@ -87,7 +67,7 @@ TEST(SuggestionStripOnScreen, RealDecisionInEveryHighlightRow) {
       // A space applies the suggestion and the strip goes away until the next word.
       host->keyboard().Type(u" ");
       Settle(*host);
-      EXPECT_EQ(OwnVisibleStrip(), nullptr);
+      EXPECT_EQ(VisibleStrip(), nullptr);
     }
   }
   // The first word starts the document and is capitalised.
@@ -113,7 +93,7 @@ TEST(SuggestionStripOnScreen, StripWorksAfterTheTextServiceIsUnloadedAndLoadedEl
     ASSERT_TRUE(host);
     host->keyboard().Type(u"teh");
     Settle(*host);
-    ASSERT_NE(OwnVisibleStrip(), nullptr);
+    ASSERT_NE(VisibleStrip(), nullptr);
     firstBase = host->textService()->module();
     firstSize = ImageSize(firstBase);
     host->UnloadTextService();
@@ -129,12 +109,12 @@ TEST(SuggestionStripOnScreen, StripWorksAfterTheTextServiceIsUnloadedAndLoadedEl
     EXPECT_NE(host->textService()->module(), firstBase);
     host->keyboard().Type(u"teh");
     Settle(*host);
-    HWND strip = OwnVisibleStrip();
+    HWND strip = VisibleStrip();
     ASSERT_NE(strip, nullptr);
     EXPECT_GT(Cell(strip, 1).second, Cell(strip, 1).first);
     host->keyboard().Type(u" ");
     Settle(*host);
-    EXPECT_EQ(OwnVisibleStrip(), nullptr);
+    EXPECT_EQ(VisibleStrip(), nullptr);
     EXPECT_EQ(host->context()->text(), u"The ");
   }
   VirtualFree(blocker, 0, MEM_RELEASE);

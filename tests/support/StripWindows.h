@@ -1,0 +1,35 @@
+// Finding this process's suggestion strip from a test, as a user sees it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "candidatewindow/CandidateWindow.h"
+
+namespace tesselin::testsupport {
+
+// This process's visible strip, or none.
+inline HWND VisibleStrip() {
+  struct Search {
+    DWORD process = GetCurrentProcessId();
+    HWND found = nullptr;
+  } search;
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        wchar_t name[64] = {};
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == s->process && GetClassNameW(window, name, 64) &&
+            std::wstring(name) == CandidateWindow::kClassName && IsWindowVisible(window)) {
+          s->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace tesselin::testsupport
