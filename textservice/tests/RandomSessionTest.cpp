@@ -165,7 +165,7 @@ class RandomSession : public ::testing::TestWithParam<HostKind> {
 // application empties in between; words the text service learned from
 // take-backs stay learned, in the oracle too.
 TEST_P(RandomSession, TextIsWhatWasTypedExceptTheEnginesCorrections) {
-  auto host = StartHost(GetParam());
+  auto host = StartHost(GetParam(), /*withWindow=*/false);
   ASSERT_TRUE(host);
   Oracle oracle;
   for (uint32_t seed = 1; seed <= 3; ++seed) {
@@ -180,7 +180,7 @@ TEST_P(RandomSession, TextIsWhatWasTypedExceptTheEnginesCorrections) {
 class FailingHost : public RandomSession {};
 
 TEST_P(FailingHost, NeverLosesATypedCharacter) {
-  auto host = StartHost(GetParam());
+  auto host = StartHost(GetParam(), /*withWindow=*/false);
   ASSERT_TRUE(host);
   for (uint32_t seed = 11; seed <= 13; ++seed) {
     SCOPED_TRACE(seed);

@@ -89,8 +89,9 @@ const std::vector<HostKind>& AllHostKinds() {
   return kinds;
 }
 
-std::unique_ptr<tsfhost::FakeHost> StartHost(const HostKind& kind) {
+std::unique_ptr<tsfhost::FakeHost> StartHost(const HostKind& kind, bool withWindow) {
   tsfhost::FakeHostOptions options;
+  options.createWindow = withWindow;
   options.lockPolicy = kind.locks;
   options.keyCalls = kind.keyCalls;
   auto host = std::make_unique<tsfhost::FakeHost>(options);

@@ -34,6 +34,8 @@ std::string HostKindName(const HostKind& kind);
 const std::vector<HostKind>& AllHostKinds();
 
 // A fake host with the text service loaded into a plain prose document.
-std::unique_ptr<tsfhost::FakeHost> StartHost(const HostKind& kind);
+// Without a window behind the view there is no place for the suggestion
+// strip, which spares long sessions its painting on every key.
+std::unique_ptr<tsfhost::FakeHost> StartHost(const HostKind& kind, bool withWindow = true);
 
 }  // namespace tesselin::scenario
