@@ -200,24 +200,23 @@ STDMETHODIMP TextService::OnKeyDown(ITfContext* context, WPARAM key, LPARAM flag
 }
 
 STDMETHODIMP TextService::OnTestKeyUp(ITfContext* context, WPARAM key, LPARAM, BOOL* eaten) {
-  if (!eaten) return E_INVALIDARG;
-  *eaten = FALSE;
-  try {
-    const bool tapAllowed = context_ && context == context_.Get() && !BrakeEngaged();
-    if (IsControlKey(static_cast<uint32_t>(key))) keyboard_.CaptureModifiers();
-    *eaten = keyHandler_.TestKeyUp(static_cast<uint32_t>(key), tapAllowed);
-  } catch (...) {
-  }
-  return S_OK;
+  return KeyUpCall(context, key, eaten, &KeyHandler::TestKeyUp);
 }
 
 STDMETHODIMP TextService::OnKeyUp(ITfContext* context, WPARAM key, LPARAM, BOOL* eaten) {
+  return KeyUpCall(context, key, eaten, &KeyHandler::KeyUp);
+}
+
+// Both key-up calls: a Ctrl tap counts only in our own context while the
+// brake is off.
+HRESULT TextService::KeyUpCall(ITfContext* context, WPARAM key, BOOL* eaten,
+                               bool (KeyHandler::*handle)(uint32_t, bool)) {
   if (!eaten) return E_INVALIDARG;
   *eaten = FALSE;
   try {
     const bool tapAllowed = context_ && context == context_.Get() && !BrakeEngaged();
     if (IsControlKey(static_cast<uint32_t>(key))) keyboard_.CaptureModifiers();
-    *eaten = keyHandler_.KeyUp(static_cast<uint32_t>(key), tapAllowed);
+    *eaten = (keyHandler_.*handle)(static_cast<uint32_t>(key), tapAllowed);
   } catch (...) {
   }
   return S_OK;

@@ -92,6 +92,7 @@ class TextService final : public ITfTextInputProcessorEx,
   };
 
  private:
+  HRESULT KeyUpCall(ITfContext* context, WPARAM key, BOOL* eaten, bool (KeyHandler::*handle)(uint32_t, bool));
   ~TextService();
 
   // The reading of the document at the caret.
