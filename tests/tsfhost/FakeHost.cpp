@@ -5,6 +5,22 @@ namespace {
 
 constexpr wchar_t kDocumentWindowClass[] = L"TesselinTestDocument";
 
+constexpr int kDocumentWidth = 800, kDocumentHeight = 500;
+
+// Where this process's document window stands: test programs running side by
+// side on one display keep their documents a little apart.
+POINT DocumentOrigin() {
+  const int offset = static_cast<int>(GetCurrentProcessId() % 8);
+  return POINT{100 + 60 * offset, 100 + 40 * offset};
+}
+
+// The document window a finished host left to the next one of this thread.
+// Under Wine without a window manager (a bare X server), hiding or destroying
+// a top-level window waits two seconds for the manager's answer, so windows
+// are reused rather than destroyed; the system removes the last one with the
+// thread.
+thread_local HWND spareDocumentWindow = nullptr;
+
 HWND CreateDocumentWindow() {
   static const ATOM registered = [] {
     WNDCLASSEXW wc = {sizeof wc};
@@ -16,18 +32,37 @@ HWND CreateDocumentWindow() {
     return RegisterClassExW(&wc);
   }();
   if (!registered) return nullptr;
-  // Test programs running side by side on one display keep their documents a little apart.
-  const int offset = static_cast<int>(GetCurrentProcessId() % 8);
-  return CreateWindowExW(0, kDocumentWindowClass, L"Test document", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                         100 + 60 * offset, 100 + 40 * offset, 800, 500, nullptr, nullptr, GetModuleHandleW(nullptr),
+  const POINT origin = DocumentOrigin();
+  return CreateWindowExW(0, kDocumentWindowClass, L"Test document", WS_OVERLAPPEDWINDOW | WS_VISIBLE, origin.x,
+                         origin.y, kDocumentWidth, kDocumentHeight, nullptr, nullptr, GetModuleHandleW(nullptr),
                          nullptr);
+}
+
+// A document window as a new host needs it: in its place, on top and active.
+HWND TakeDocumentWindow() {
+  HWND window = spareDocumentWindow;
+  spareDocumentWindow = nullptr;
+  if (!window || !IsWindow(window)) return CreateDocumentWindow();
+  const POINT origin = DocumentOrigin();
+  SetWindowPos(window, HWND_TOP, origin.x, origin.y, kDocumentWidth, kDocumentHeight, SWP_SHOWWINDOW);
+  SetForegroundWindow(window);
+  return window;
+}
+
+void ReturnDocumentWindow(HWND window) {
+  if (!window) return;
+  if (spareDocumentWindow && spareDocumentWindow != window) {
+    DestroyWindow(window);
+    return;
+  }
+  spareDocumentWindow = window;
 }
 
 }  // namespace
 
 FakeHost::FakeHost(FakeHostOptions options) : options_(options), env_(std::make_shared<HostEnvironment>()) {
   comInitialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-  if (options_.createWindow) window_ = CreateDocumentWindow();
+  if (options_.createWindow) window_ = TakeDocumentWindow();
   threadMgr_ = HostThreadMgr::Create(env_);
   document_ = threadMgr_->NewDocument();
   context()->SetWindow(window_);
@@ -46,7 +81,7 @@ FakeHost::~FakeHost() {
   keyboard_.reset();
   document_.Reset();
   threadMgr_.Reset();
-  if (window_) DestroyWindow(window_);
+  ReturnDocumentWindow(window_);
   PumpMessages();
   if (comInitialized_) CoUninitialize();
 }
