@@ -156,9 +156,15 @@ std::u16string Skeleton(const std::u16string& text) {
   return marks;
 }
 
+// The sessions run with the suggestion strip switched off, as the tray menu
+// would: nothing they type depends on it, and showing and painting it on
+// each of their keys took most of their time. The typing scenarios cover it.
 class RandomSession : public ::testing::TestWithParam<HostKind> {
  protected:
-  void SetUp() override { PrepareUserState(); }
+  void SetUp() override {
+    PrepareUserState();
+    SetShowPopup(false);
+  }
 };
 
 // The sessions of several seeds follow one another in one document that the
