@@ -8,8 +8,18 @@ void FaultInjector::Configure(std::uint32_t seed, double probability, std::vecto
   only_ = std::move(only);
 }
 
+void FaultInjector::FailNext(std::string call, int count) {
+  failNextCall_ = std::move(call);
+  failNextCount_ = count;
+}
+
 bool FaultInjector::ShouldFail(std::string_view call) {
   ++consulted_;
+  if (failNextCount_ > 0 && call.find(failNextCall_) != std::string_view::npos) {
+    --failNextCount_;
+    ++injected_;
+    return true;
+  }
   if (probability_ <= 0) return false;
   if (!only_.empty()) {
     bool listed = false;

@@ -16,7 +16,12 @@ class FaultInjector {
   // probability 0 switches injection off. When only is not empty, just the
   // calls whose name contains one of its entries can fail.
   void Configure(std::uint32_t seed, double probability, std::vector<std::string> only = {});
-  void Disable() { probability_ = 0; }
+  // The next count calls whose name contains call fail, whatever else is configured.
+  void FailNext(std::string call, int count);
+  void Disable() {
+    probability_ = 0;
+    failNextCount_ = 0;
+  }
 
   bool ShouldFail(std::string_view call);
 
@@ -27,6 +32,8 @@ class FaultInjector {
   std::mt19937 random_{1};
   double probability_ = 0;
   std::vector<std::string> only_;
+  std::string failNextCall_;
+  int failNextCount_ = 0;
   std::uint64_t injected_ = 0;
   std::uint64_t consulted_ = 0;
 };

@@ -205,6 +205,41 @@ TEST_P(FailingHost, NeverLosesATypedCharacter) {
   }
 }
 
+// A document that keeps refusing the edit that would type a withheld key,
+// more often than the text service retries at once: the key is still owed
+// when the user types on, and it lands where it was typed, before the later
+// letters. (A synchronous document withholds neither key: the application
+// types them itself.)
+TEST_P(FailingHost, AKeyTheDocumentKeepsRefusingLandsAtItsPlaceLater) {
+  auto host = StartHost(GetParam(), /*withWindow=*/false);
+  ASSERT_TRUE(host);
+  const bool deferring = GetParam().locks == tsfhost::LockPolicy::RefuseSync;
+  const struct {
+    const char* name;
+    std::u16string before;
+    WORD key;
+    std::u16string after;
+    std::u16string result;
+  } cases[] = {
+      {"a Space whose correction fails", u"I saw teh", VK_SPACE, u"end", u"I saw teh end"},
+      {"a Backspace whose take-back fails", u"I saw teh ", VK_BACK, u"ir", u"I saw their"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host->context()->AppReset(u"");
+    host->keyboard().Type(c.before);
+    host->faults().FailNext("ITfRange::SetText", 6);
+    const tsfhost::KeyOutcome outcome = host->keyboard().Press(c.key);
+    EXPECT_EQ(outcome.withheld, deferring);
+    host->keyboard().Type(c.after);
+    host->Pump();
+    host->faults().Disable();
+    EXPECT_GT(host->faults().injected(), 0u);
+    EXPECT_EQ(host->context()->text(), c.result);
+    EXPECT_EQ(host->context()->caret(), static_cast<long>(c.result.size()));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(HostKinds, RandomSession, ::testing::ValuesIn(AllHostKinds()),
                          [](const auto& info) { return HostKindName(info.param); });
 

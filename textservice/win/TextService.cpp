@@ -89,6 +89,7 @@ STDMETHODIMP TextService::Deactivate() {
     ClearLastCorrection();
     kept_.Clear();
     finished_.previousWord.clear();
+    owedKeys_.clear();
     if (keySinkAdvised_ && threadMgr_) {
       if (auto keystrokes = threadMgr_.As<ITfKeystrokeMgr>()) {
         keystrokes->UnadviseKeyEventSink(clientId_);

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <msctf.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -148,15 +149,24 @@ class TextService final : public ITfTextInputProcessorEx,
   ComRef<ITfRange> FindBeforeCaret(TfEditCookie ec, ITfContext* context, std::u16string_view text);
   void PutCaretAfter(TfEditCookie ec, ITfContext* context, ITfRange* range);
   // A withheld key whose effect the text service owes the document: its
-  // character, or a Backspace. Settled now, or in up to three later sessions
-  // when the document fails, so that no keystroke is lost.
+  // character, or a Backspace. Settled now, or, while the document fails, in
+  // later sessions: a few at once, then one after each change of the
+  // document, at the place where the key was typed, so that no keystroke is
+  // lost and later keys stay after it.
   struct OwedKey {
     char16_t ch = 0;
     bool backspace = false;
   };
-  bool TryOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key);
+  struct OwedKeyAt {
+    OwedKey key;
+    ComRef<ITfContext> context;
+    ComRef<ITfRange> place;  // where it belongs; null: at the selection
+  };
+  bool TryOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key, ITfRange* place);
+  ComRef<ITfRange> OwedKeyPlace(TfEditCookie ec, ITfContext* context);
   void SettleOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key);
-  void RetryOwedKey(ComRef<ITfContext> context, OwedKey key, int attemptsLeft);
+  bool SettleOwedKeys(TfEditCookie ec, ITfContext* context);
+  void RetryOwedKeys(ComRef<ITfContext> context, int sessions);
   ComRef<ITfRange> SingleSelection(TfEditCookie ec, ITfContext* context);
   CorrectionEngine& EngineFor(bool german) { return german ? german_ : english_; }
 
@@ -242,6 +252,7 @@ class TextService final : public ITfTextInputProcessorEx,
   KeyHandler keyHandler_;
 
   // Corrections, echoes, watched words and the shown decision.
+  std::deque<OwedKeyAt> owedKeys_;
   LastCorrection lastCorrection_;
   bool keyFollows_ = false;
   EchoTracker echoes_;

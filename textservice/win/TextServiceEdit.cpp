@@ -128,35 +128,76 @@ void TextService::PutCaretAfter(TfEditCookie ec, ITfContext* context, ITfRange* 
   context->SetSelection(ec, 1, &selection);
 }
 
-bool TextService::TryOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key) {
+bool TextService::TryOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key, ITfRange* place) {
   ComRef<ITfRange> selection = SingleSelection(ec, context);
-  if (!selection) return false;
+  ComRef<ITfRange> target;
+  bool caretThere = true;
+  if (place) {
+    if (FAILED(place->Clone(target.Put())) || !target) return false;
+    // Later keys may have landed after the place: the caret follows the
+    // character only when it still stands there.
+    LONG order = 1;
+    caretThere = selection &&
+                 SUCCEEDED(selection->CompareStart(ec, target.Get(), TF_ANCHOR_START, &order)) &&
+                 order == 0;
+  } else {
+    if (!selection) return false;
+    target = selection;
+  }
   if (key.backspace) {
     BOOL empty = FALSE;
-    if (FAILED(selection->IsEmpty(ec, &empty))) return false;
+    if (FAILED(target->IsEmpty(ec, &empty))) return false;
     if (empty) {
       LONG shifted = 0;
-      if (FAILED(selection->ShiftStart(ec, -1, &shifted, nullptr))) return false;
+      if (FAILED(target->ShiftStart(ec, -1, &shifted, nullptr))) return false;
       if (shifted == 0) return true;  // nothing before the caret
     }
-    return SUCCEEDED(selection->SetText(ec, 0, L"", 0));
+    return SUCCEEDED(target->SetText(ec, 0, L"", 0));
   }
   const WCHAR text = static_cast<WCHAR>(key.ch);
-  if (FAILED(selection->SetText(ec, 0, &text, 1))) return false;
-  PutCaretAfter(ec, context, selection.Get());
+  if (FAILED(target->SetText(ec, 0, &text, 1))) return false;
+  if (caretThere) PutCaretAfter(ec, context, target.Get());
   return true;
 }
 
-void TextService::SettleOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key) {
-  if (!TryOwedKey(ec, context, key)) RetryOwedKey(HoldRef(context), key, 3);
+ComRef<ITfRange> TextService::OwedKeyPlace(TfEditCookie ec, ITfContext* context) {
+  ComRef<ITfRange> selection = SingleSelection(ec, context);
+  if (!selection) return nullptr;
+  ComRef<ITfRange> place;
+  if (FAILED(selection->Clone(place.Put())) || !place) return nullptr;
+  BOOL empty = FALSE;
+  if (SUCCEEDED(place->IsEmpty(ec, &empty)) && empty) {
+    // Text typed at the caret later lands after the place, not in it.
+    place->SetGravity(ec, TF_GRAVITY_BACKWARD, TF_GRAVITY_BACKWARD);
+  }
+  return place;
 }
 
-void TextService::RetryOwedKey(ComRef<ITfContext> context, OwedKey key, int attemptsLeft) {
-  while (context && attemptsLeft-- > 0) {
+void TextService::SettleOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key) {
+  if (!context) return;
+  // Behind keys still owed from before, so that they land in typing order.
+  owedKeys_.push_back({key, HoldRef(context), OwedKeyPlace(ec, context)});
+  if (!SettleOwedKeys(ec, context)) RetryOwedKeys(HoldRef(context), kRequestAttempts);
+}
+
+bool TextService::SettleOwedKeys(TfEditCookie ec, ITfContext* context) {
+  for (auto it = owedKeys_.begin(); it != owedKeys_.end();) {
+    if (it->context.Get() != context) {
+      ++it;
+      continue;
+    }
+    if (!TryOwedKey(ec, context, it->key, it->place.Get())) return false;
+    it = owedKeys_.erase(it);
+  }
+  return true;
+}
+
+void TextService::RetryOwedKeys(ComRef<ITfContext> context, int sessions) {
+  while (context && sessions-- > 0) {
     ComRef<ITfTextInputProcessorEx> keepAlive = HoldRef<ITfTextInputProcessorEx>(this);
     auto session = CallbackEditSession::Create(
-        [this, keepAlive, context, key, attemptsLeft](TfEditCookie ec) {
-          if (!TryOwedKey(ec, context.Get(), key)) RetryOwedKey(context, key, attemptsLeft);
+        [this, keepAlive, context, sessions](TfEditCookie ec) {
+          if (!SettleOwedKeys(ec, context.Get())) RetryOwedKeys(context, sessions);
         });
     if (!session) return;
     HRESULT result = E_FAIL;
@@ -367,7 +408,7 @@ void TextService::KeyBody(TfEditCookie ec, const std::shared_ptr<StepwiseReplace
   ITfContext* context = run->context.Get();
   ComRef<ITfRange> selection = SingleSelection(ec, context);
   if (!selection) {
-    if (action != KeyAction::ControlTap && deferred) RetryOwedKey(run->context, {mark, false}, 3);
+    if (action != KeyAction::ControlTap && deferred) SettleOwedKey(ec, context, {mark, false});
     return;
   }
   CaretContext c;

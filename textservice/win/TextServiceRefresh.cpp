@@ -57,6 +57,8 @@ bool TextChanged(ITfEditRecord* record) {
 
 STDMETHODIMP TextService::OnEndEdit(ITfContext* context, TfEditCookie ec, ITfEditRecord* record) {
   try {
+    // Keys the document refused to take so far get another try at each change.
+    if (!owedKeys_.empty() && context) RetryOwedKeys(HoldRef(context), 1);
     BrakeTimer timer;
     if (BrakeEngaged()) {
       HideSuggestion();
