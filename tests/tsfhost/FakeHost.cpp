@@ -121,6 +121,21 @@ ComPtr<HostDocumentMgr> FakeHost::OpenDocument() {
 
 void FakeHost::FocusDocument(HostDocumentMgr* document) { threadMgr_->Focus(document); }
 
+void FakeHost::MoveToNewDocument(LockPolicy locks, KeyCallPattern keyCalls) {
+  Pump();
+  env_->faults.Disable();
+  options_.lockPolicy = locks;
+  options_.keyCalls = keyCalls;
+  ComPtr<HostDocumentMgr> next = OpenDocument();
+  next->context()->SetWindow(window_);
+  threadMgr_->Focus(next.Get());
+  document_ = next;
+  keyboard_ = std::make_unique<TypingDriver>(*threadMgr_.Get(), [this] {
+    if (options_.pumpAfterKey) Pump();
+  });
+  keyboard_->SetPattern(keyCalls);
+}
+
 void FakeHost::Pump() {
   if (HostDocumentMgr* focused = threadMgr_->focused()) {
     if (HostContext* c = focused->context()) c->Pump();

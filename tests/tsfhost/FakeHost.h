@@ -85,6 +85,12 @@ class FakeHost {
   // A second document (own context, no window unless given one), and focus changes.
   ComPtr<HostDocumentMgr> OpenDocument();
   void FocusDocument(HostDocumentMgr* document);
+  // Moves on to a fresh document, as a user who opens a new one in the same
+  // application: queued sessions of the old one run first; the new document
+  // has the host's window, the given lock behaviour and the focus, and a new
+  // typing driver (no lag, no clipboard) plays the given key calls. The old
+  // document is closed; context() and keyboard() answer the new ones.
+  void MoveToNewDocument(LockPolicy locks, KeyCallPattern keyCalls);
 
   // A left click at a client point of a window, sent as mouse input (the
   // cursor moves there) and pumped, so that WH_MOUSE hooks see it; the click

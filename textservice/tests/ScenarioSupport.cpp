@@ -103,4 +103,9 @@ std::unique_ptr<tsfhost::FakeHost> StartHost(const HostKind& kind, bool withWind
   return host;
 }
 
+void MoveToNewDocument(tsfhost::FakeHost& host, const HostKind& kind) {
+  host.MoveToNewDocument(kind.locks, kind.keyCalls);
+  host.context()->SetInputScopes(std::vector<InputScope>{IS_TEXT});
+}
+
 }  // namespace tesselin::scenario

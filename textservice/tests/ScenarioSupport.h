@@ -34,8 +34,12 @@ std::string HostKindName(const HostKind& kind);
 const std::vector<HostKind>& AllHostKinds();
 
 // A fake host with the text service loaded into a plain prose document.
-// Without a window behind the view there is no place for the suggestion
-// strip, which spares long sessions its painting on every key.
+// Without a window behind the view the text service has no window to watch
+// (the suggestion strip still shows, at the extent the view answers).
 std::unique_ptr<tsfhost::FakeHost> StartHost(const HostKind& kind, bool withWindow = true);
+
+// A fresh plain prose document of the given kind in a running host, focused:
+// the text service starts on it as on any newly focused document.
+void MoveToNewDocument(tsfhost::FakeHost& host, const HostKind& kind);
 
 }  // namespace tesselin::scenario

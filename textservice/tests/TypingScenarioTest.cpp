@@ -11,21 +11,31 @@ namespace {
 using tsfhost::FakeHost;
 using tsfhost::Modifiers;
 
+// The scenarios follow one another in one application: one host and one
+// text service, which loads the dictionaries once, and each scenario in a
+// newly focused document of its kind. A focus change starts the text service
+// afresh on the document (shown word, kept and left-alone words, key
+// counters); what it keeps across documents, the typed-word counts, is back
+// to nothing after each scenario that counts, since every word it counts is
+// learned by its end.
 class TypingScenario : public ::testing::TestWithParam<HostKind> {
  protected:
+  static void TearDownTestSuite() { shared_.reset(); }
   void SetUp() override {
     PrepareUserState();
-    host = StartHost(GetParam());
-    ASSERT_TRUE(host);
+    if (!shared_) shared_ = StartHost(AllHostKinds().front());
+    ASSERT_TRUE(shared_);
+    host = shared_.get();
+    MoveToNewDocument(*host, GetParam());
   }
-  void TearDown() override { host.reset(); }
 
   std::u16string Text() const { return host->context()->text(); }
   long Caret() const { return host->context()->caret(); }
   tsfhost::TypingDriver& Keys() { return host->keyboard(); }
   void Type(std::u16string_view text) { Keys().Type(text); }
 
-  std::unique_ptr<FakeHost> host;
+  static inline std::unique_ptr<FakeHost> shared_;
+  FakeHost* host = nullptr;
 };
 
 TEST_P(TypingScenario, SpaceCorrectsTheWordInPlace) {
