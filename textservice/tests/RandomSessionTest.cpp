@@ -240,6 +240,20 @@ TEST_P(FailingHost, AKeyTheDocumentKeepsRefusingLandsAtItsPlaceLater) {
   }
 }
 
+// The correction's last step writes its text, and only taking that text
+// into the word's range fails: the word must not get its old end back
+// behind the new one.
+TEST_P(FailingHost, ACorrectionWhoseRangeCannotTakeInItsTextStaysWhole) {
+  auto host = StartHost(GetParam(), /*withWindow=*/false);
+  ASSERT_TRUE(host);
+  host->keyboard().Type(u"I saw thier");
+  host->faults().FailNext("ITfRange::ShiftEndToRange", 1);
+  host->keyboard().Type(u" end");
+  host->Pump();
+  EXPECT_EQ(host->faults().injected(), 1u);
+  EXPECT_EQ(host->context()->text(), u"I saw their end");
+}
+
 INSTANTIATE_TEST_SUITE_P(HostKinds, RandomSession, ::testing::ValuesIn(AllHostKinds()),
                          [](const auto& info) { return HostKindName(info.param); });
 

@@ -264,11 +264,14 @@ void TextService::Step(StepwiseReplace& run, TfEditCookie ec) {
       --run.deleteCount;
     } else if (!run.insertText.empty()) {
       ComRef<ITfRange> end = CollapsedClone(ec, run.range.Get(), TF_ANCHOR_END);
-      const bool ok =
-          end &&
-          SUCCEEDED(end->SetText(ec, 0, Wide(run.insertText),
-                                 static_cast<LONG>(run.insertText.size()))) &&
-          SUCCEEDED(run.range->ShiftEndToRange(ec, end.Get(), TF_ANCHOR_END));
+      const bool ok = end && SUCCEEDED(end->SetText(ec, 0, Wide(run.insertText),
+                                                    static_cast<LONG>(run.insertText.size())));
+      if (ok && FAILED(run.range->ShiftEndToRange(ec, end.Get(), TF_ANCHOR_END))) {
+        // The new text is in: a failed step now would put the deleted end back
+        // behind it. The range takes in the insertion from the other side
+        // instead, or keeps what its end's forward gravity gave it.
+        if (SUCCEEDED(end->ShiftStartToRange(ec, run.range.Get(), TF_ANCHOR_START))) run.range = end;
+      }
       if (!ok) run.failed = true;
       run.insertText.clear();
     }
