@@ -23,7 +23,8 @@
 // - OnEndEdit after every session that changed something and after every
 //   change the application makes itself;
 // - seeded fault injection: faults().Configure(seed, probability) makes any
-//   host method called by the text service fail at random (E_FAIL);
+//   host method called by the text service fail at random (E_FAIL), and
+//   faults().FailNext(name, n) fails the next n calls of one method;
 // - the typing driver (keyboard()): both key-call patterns, modifiers through
 //   SetKeyboardState, an application that can lag behind the keyboard,
 //   paste and application-inserted text.
