@@ -205,32 +205,32 @@ TEST_P(FailingHost, NeverLosesATypedCharacter) {
   }
 }
 
-// A document that keeps refusing the edit that would type a withheld key,
-// more often than the text service retries at once: the key is still owed
-// when the user types on, and it lands where it was typed, before the later
-// letters. (A synchronous document withholds neither key: the application
-// types them itself.)
-TEST_P(FailingHost, AKeyTheDocumentKeepsRefusingLandsAtItsPlaceLater) {
+// A document that keeps refusing the edits that would type withheld keys,
+// more often than the text service retries at once: the keys are still owed
+// when the user types on, and they land where they were typed, in order and
+// before the later letters. (A synchronous document withholds none of these
+// keys: the application types them itself.)
+TEST_P(FailingHost, KeysTheDocumentKeepsRefusingLandAtTheirPlaceLater) {
   auto host = StartHost(GetParam(), /*withWindow=*/false);
   ASSERT_TRUE(host);
   const bool deferring = GetParam().locks == tsfhost::LockPolicy::RefuseSync;
   const struct {
     const char* name;
     std::u16string before;
-    WORD key;
+    std::vector<WORD> refused;
     std::u16string after;
     std::u16string result;
   } cases[] = {
-      {"a Space whose correction fails", u"I saw teh", VK_SPACE, u"end", u"I saw teh end"},
-      {"a Backspace whose take-back fails", u"I saw teh ", VK_BACK, u"ir", u"I saw their"},
+      {"a Space whose correction fails", u"I saw teh", {VK_SPACE}, u"end", u"I saw teh end"},
+      {"a Backspace whose take-back fails", u"I saw teh ", {VK_BACK}, u"ir", u"I saw their"},
+      {"a comma and a Space, both owed", u"I saw teh", {VK_OEM_COMMA, VK_SPACE}, u"end", u"I saw teh, end"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     host->context()->AppReset(u"");
     host->keyboard().Type(c.before);
     host->faults().FailNext("ITfRange::SetText", 6);
-    const tsfhost::KeyOutcome outcome = host->keyboard().Press(c.key);
-    EXPECT_EQ(outcome.withheld, deferring);
+    for (WORD key : c.refused) EXPECT_EQ(host->keyboard().Press(key).withheld, deferring);
     host->keyboard().Type(c.after);
     host->Pump();
     host->faults().Disable();

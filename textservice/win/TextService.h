@@ -161,12 +161,20 @@ class TextService final : public ITfTextInputProcessorEx,
     OwedKey key;
     ComRef<ITfContext> context;
     ComRef<ITfRange> place;  // where it belongs; null: at the selection
+    // Owed behind another key of the document: it belongs right after that
+    // one, and gets its place when that one lands.
+    bool followsPrevious = false;
   };
-  bool TryOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key, ITfRange* place);
+  // On success, landed is where the key's effect ends.
+  bool TryOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key, ITfRange* place,
+                  ComRef<ITfRange>& landed);
   ComRef<ITfRange> OwedKeyPlace(TfEditCookie ec, ITfContext* context);
+  bool OwesKeysTo(const ITfContext* context) const;
   void SettleOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key);
-  bool SettleOwedKeys(TfEditCookie ec, ITfContext* context);
-  void RetryOwedKeys(ComRef<ITfContext> context, int sessions);
+  // caretUnmoved: nothing has been typed since the keys were owed, so a key
+  // whose place is not known yet belongs at the caret.
+  bool SettleOwedKeys(TfEditCookie ec, ITfContext* context, bool caretUnmoved);
+  void RetryOwedKeys(ComRef<ITfContext> context, int sessions, bool caretUnmoved);
   ComRef<ITfRange> SingleSelection(TfEditCookie ec, ITfContext* context);
   CorrectionEngine& EngineFor(bool german) { return german ? german_ : english_; }
 

@@ -47,6 +47,15 @@ bool ReadTextBefore(TfEditCookie ec, ITfRange* at, std::u16string& before, bool&
   return true;
 }
 
+// A collapsed copy of range at one end that text typed there later passes by.
+ComRef<ITfRange> PlaceAt(TfEditCookie ec, ITfRange* range, TfAnchor anchor) {
+  ComRef<ITfRange> place;
+  if (!range || FAILED(range->Clone(place.Put())) || !place) return nullptr;
+  if (FAILED(place->Collapse(ec, anchor))) return nullptr;
+  place->SetGravity(ec, TF_GRAVITY_BACKWARD, TF_GRAVITY_BACKWARD);
+  return place;
+}
+
 }  // namespace
 
 ComRef<ITfRange> TextService::SingleSelection(TfEditCookie ec, ITfContext* context) {
@@ -128,7 +137,8 @@ void TextService::PutCaretAfter(TfEditCookie ec, ITfContext* context, ITfRange* 
   context->SetSelection(ec, 1, &selection);
 }
 
-bool TextService::TryOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key, ITfRange* place) {
+bool TextService::TryOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key, ITfRange* place,
+                             ComRef<ITfRange>& landed) {
   ComRef<ITfRange> selection = SingleSelection(ec, context);
   ComRef<ITfRange> target;
   bool caretThere = true;
@@ -150,54 +160,75 @@ bool TextService::TryOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key, 
     if (empty) {
       LONG shifted = 0;
       if (FAILED(target->ShiftStart(ec, -1, &shifted, nullptr))) return false;
-      if (shifted == 0) return true;  // nothing before the caret
+      if (shifted == 0) {  // nothing before the caret
+        landed = std::move(target);
+        return true;
+      }
     }
-    return SUCCEEDED(target->SetText(ec, 0, L"", 0));
+    if (FAILED(target->SetText(ec, 0, L"", 0))) return false;
+    landed = std::move(target);
+    return true;
   }
   const WCHAR text = static_cast<WCHAR>(key.ch);
   if (FAILED(target->SetText(ec, 0, &text, 1))) return false;
   if (caretThere) PutCaretAfter(ec, context, target.Get());
+  landed = std::move(target);
   return true;
 }
 
 ComRef<ITfRange> TextService::OwedKeyPlace(TfEditCookie ec, ITfContext* context) {
   ComRef<ITfRange> selection = SingleSelection(ec, context);
   if (!selection) return nullptr;
-  ComRef<ITfRange> place;
-  if (FAILED(selection->Clone(place.Put())) || !place) return nullptr;
   BOOL empty = FALSE;
-  if (SUCCEEDED(place->IsEmpty(ec, &empty)) && empty) {
-    // Text typed at the caret later lands after the place, not in it.
-    place->SetGravity(ec, TF_GRAVITY_BACKWARD, TF_GRAVITY_BACKWARD);
-  }
-  return place;
+  if (FAILED(selection->IsEmpty(ec, &empty))) return nullptr;
+  // A selection stays as it is: the key replaces it.
+  return empty ? PlaceAt(ec, selection.Get(), TF_ANCHOR_START) : selection;
+}
+
+bool TextService::OwesKeysTo(const ITfContext* context) const {
+  return std::any_of(owedKeys_.begin(), owedKeys_.end(),
+                     [context](const OwedKeyAt& owed) { return owed.context.Get() == context; });
 }
 
 void TextService::SettleOwedKey(TfEditCookie ec, ITfContext* context, OwedKey key) {
   if (!context) return;
   // Behind keys still owed from before, so that they land in typing order.
-  owedKeys_.push_back({key, HoldRef(context), OwedKeyPlace(ec, context)});
-  if (!SettleOwedKeys(ec, context)) RetryOwedKeys(HoldRef(context), kRequestAttempts);
+  const bool behind = OwesKeysTo(context);
+  ComRef<ITfRange> place = behind ? nullptr : OwedKeyPlace(ec, context);
+  owedKeys_.push_back({key, HoldRef(context), std::move(place), behind});
+  if (!SettleOwedKeys(ec, context, true)) RetryOwedKeys(HoldRef(context), kRequestAttempts, true);
 }
 
-bool TextService::SettleOwedKeys(TfEditCookie ec, ITfContext* context) {
+bool TextService::SettleOwedKeys(TfEditCookie ec, ITfContext* context, bool caretUnmoved) {
   for (auto it = owedKeys_.begin(); it != owedKeys_.end();) {
     if (it->context.Get() != context) {
       ++it;
       continue;
     }
-    if (!TryOwedKey(ec, context, it->key, it->place.Get())) return false;
+    if (!it->place && !it->followsPrevious && caretUnmoved) it->place = OwedKeyPlace(ec, context);
+    ComRef<ITfRange> landed;
+    if (!TryOwedKey(ec, context, it->key, it->place.Get(), landed)) return false;
     it = owedKeys_.erase(it);
+    // The next key of this document goes right after this one.
+    auto next = std::find_if(it, owedKeys_.end(), [context](const OwedKeyAt& owed) {
+      return owed.context.Get() == context;
+    });
+    if (next != owedKeys_.end() && next->followsPrevious) {
+      next->place = PlaceAt(ec, landed.Get(), TF_ANCHOR_END);
+      next->followsPrevious = false;
+    }
   }
   return true;
 }
 
-void TextService::RetryOwedKeys(ComRef<ITfContext> context, int sessions) {
+void TextService::RetryOwedKeys(ComRef<ITfContext> context, int sessions, bool caretUnmoved) {
   while (context && sessions-- > 0) {
     ComRef<ITfTextInputProcessorEx> keepAlive = HoldRef<ITfTextInputProcessorEx>(this);
     auto session = CallbackEditSession::Create(
-        [this, keepAlive, context, sessions](TfEditCookie ec) {
-          if (!SettleOwedKeys(ec, context.Get())) RetryOwedKeys(context, sessions);
+        [this, keepAlive, context, sessions, caretUnmoved](TfEditCookie ec) {
+          if (!SettleOwedKeys(ec, context.Get(), caretUnmoved)) {
+            RetryOwedKeys(context, sessions, caretUnmoved);
+          }
         });
     if (!session) return;
     HRESULT result = E_FAIL;

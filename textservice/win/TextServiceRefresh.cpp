@@ -3,8 +3,6 @@
 // that was not typed, feeding the word watchers and keeping the shown decision.
 #include <inputscope.h>
 
-#include <algorithm>
-
 #include "common/HighlightColors.h"
 #include "common/win/ActiveHere.h"
 #include "common/win/Settings.h"
@@ -60,10 +58,7 @@ bool TextChanged(ITfEditRecord* record) {
 STDMETHODIMP TextService::OnEndEdit(ITfContext* context, TfEditCookie ec, ITfEditRecord* record) {
   try {
     // Keys the document refused to take so far get another try at each change.
-    if (std::any_of(owedKeys_.begin(), owedKeys_.end(),
-                    [context](const OwedKeyAt& owed) { return owed.context.Get() == context; })) {
-      RetryOwedKeys(HoldRef(context), 1);
-    }
+    if (OwesKeysTo(context)) RetryOwedKeys(HoldRef(context), 1, false);
     BrakeTimer timer;
     if (BrakeEngaged()) {
       HideSuggestion();
