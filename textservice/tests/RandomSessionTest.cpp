@@ -191,7 +191,7 @@ TEST_P(FailingHost, NeverLosesATypedCharacter) {
   for (uint32_t seed = 11; seed <= 13; ++seed) {
     SCOPED_TRACE(seed);
     host->context()->AppReset(u"");
-    host->faults().Configure(seed, 0.05);
+    host->faults().Configure(seed, 0.1);
     const std::vector<Move> moves = MakeSession(seed, 40);
     Play(*host, moves);
     host->faults().Disable();
