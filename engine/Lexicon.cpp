@@ -1,6 +1,7 @@
 #include "engine/Lexicon.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <span>
 #include <utility>
@@ -344,6 +345,13 @@ void Lexicon::Build(std::u16string_view text) {
   std::vector<uint32_t> indexLists;
   BuildIndexes(itemAtLine, firstLetterIndex, twoLetterIndex, indexLists);
   itemAtLine = {};
+  std::vector<uint32_t> indexLetterMasks(indexLists.size());
+  std::vector<uint8_t> indexCountWidths(indexLists.size());
+  for (size_t slot = 0; slot < indexLists.size(); ++slot) {
+    const LexiconEntry& listed = entries[indexLists[slot]];
+    indexLetterMasks[slot] = listed.letterMask;
+    indexCountWidths[slot] = static_cast<uint8_t>(std::bit_width(listed.count));
+  }
 
   std::vector<KeySample> searchSamples;
   searchSamples.reserve(entries.size() / kSampleStep + 1);
@@ -370,6 +378,8 @@ void Lexicon::Build(std::u16string_view text) {
   firstLetterIndex_ = std::move(firstLetterIndex);
   twoLetterIndex_ = std::move(twoLetterIndex);
   indexLists_ = std::move(indexLists);
+  indexLetterMasks_ = std::move(indexLetterMasks);
+  indexCountWidths_ = std::move(indexCountWidths);
   searchSamples_ = std::move(searchSamples);
   blockMaxCounts_ = std::move(blockMaxCounts);
   casingVariants_ = std::move(casingVariants);
@@ -525,12 +535,30 @@ std::span<const uint32_t> Lexicon::EntriesByFirstTwo(char16_t ch1, char16_t ch2,
   return span == nullptr ? std::span<const uint32_t>() : std::span(indexLists_).subspan(span->offset, span->count);
 }
 
+Lexicon::IndexList Lexicon::ListAt(uint32_t offset, uint32_t count) const {
+  return {std::span(indexLists_).subspan(offset, count), indexLetterMasks_.data() + offset,
+          indexCountWidths_.data() + offset};
+}
+
+Lexicon::IndexList Lexicon::ListByFirstLetter(char16_t ch, size_t length) const {
+  if (length > kMaxWordLength) return {};
+  const auto* span = firstLetterIndex_.Find(FirstLetterKey(ToLower(ch), length));
+  return span == nullptr ? IndexList() : ListAt(span->offset, span->count);
+}
+
+Lexicon::IndexList Lexicon::ListByFirstTwo(char16_t ch1, char16_t ch2, size_t length) const {
+  if (length > kMaxWordLength) return {};
+  const auto* span = twoLetterIndex_.Find(FirstTwoKey(ToLower(ch1), ToLower(ch2), length));
+  return span == nullptr ? IndexList() : ListAt(span->offset, span->count);
+}
+
 size_t Lexicon::TextBytes() const {
   return (keyText_.capacity() + displayText_.capacity() + variantText_.capacity()) * sizeof(char16_t);
 }
 
 size_t Lexicon::TableBytes() const {
   return entries_.capacity() * sizeof(LexiconEntry) + indexLists_.capacity() * sizeof(uint32_t) +
+         indexLetterMasks_.capacity() * sizeof(uint32_t) + indexCountWidths_.capacity() +
          searchSamples_.capacity() * sizeof(KeySample) + blockMaxCounts_.capacity() * sizeof(uint32_t) + casingVariants_.capacity() * sizeof(VariantRun) +
          firstLetterIndex_.Bytes() + twoLetterIndex_.Bytes();
 }

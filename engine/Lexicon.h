@@ -54,6 +54,18 @@ class Lexicon {
   std::span<const uint32_t> EntriesByFirstLetter(char16_t ch, size_t length) const;
   std::span<const uint32_t> EntriesByFirstTwo(char16_t ch1, char16_t ch2, size_t length) const;
 
+  // An index list with, slot by slot, each entry's letter mask and the bit
+  // width of its count: the typo search rejects most entries from these
+  // alone, reading them in one sequential sweep instead of one scattered
+  // entry record each.
+  struct IndexList {
+    std::span<const uint32_t> entries;
+    const uint32_t* letterMasks = nullptr;
+    const uint8_t* countWidths = nullptr;
+  };
+  IndexList ListByFirstLetter(char16_t ch, size_t length) const;
+  IndexList ListByFirstTwo(char16_t ch1, char16_t ch2, size_t length) const;
+
   // Direct access by entry number; an entry number out of range gives an
   // empty key, count 0 and mask 0.
   // Defined here: the typo search calls them for thousands of entries a word.
@@ -103,6 +115,7 @@ class Lexicon {
   // The first entry whose key is not less than the word.
   uint32_t LowerBound(std::u16string_view lowerWord) const;
   uint32_t Find(std::u16string_view lowerWord) const;
+  IndexList ListAt(uint32_t offset, uint32_t count) const;
   std::u16string_view Key(const LexiconEntry& entry) const {
     return {keyText_.data() + entry.keyOffset, entry.keyLength};
   }
@@ -116,6 +129,9 @@ class Lexicon {
   SpanMap<uint32_t> firstLetterIndex_;
   SpanMap<uint64_t> twoLetterIndex_;
   std::vector<uint32_t> indexLists_;
+  // Parallel to indexLists_: the listed entry's letter mask and count width.
+  std::vector<uint32_t> indexLetterMasks_;
+  std::vector<uint8_t> indexCountWidths_;
   // Entry number to the spellings of its lines, in file order, for words of
   // two or more lines; a map sorted by entry number, searched by halving.
   std::vector<VariantRun> casingVariants_;

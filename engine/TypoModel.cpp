@@ -148,6 +148,7 @@ TypoModel::TypoModel(const Lexicon* lexicon) : lexicon_(lexicon) { SetKeyboard(K
 
 void TypoModel::SetKeyboard(const KeyboardNeighbours& keyboard) {
   keyboard_ = keyboard;
+  allKeys_ = keyboard_.AllKeys();
   letterNeighbourMasks_.fill(0);
   for (int x = 0; x < kLetterCount; ++x) {
     uint32_t mask = 1u << x;
@@ -253,33 +254,36 @@ void TypoModel::ScoreListed(std::u16string_view key, float cap, Search& search) 
   Consider(key, *count, bound, limit, cap, search);
 }
 
-void TypoModel::ScoreEntry(uint32_t entry, size_t keyLength, float limit, float cap, Search& search) const {
-  // Once a score is to be beaten, a rare word whose length alone keeps it
-  // from winning is passed over before its letters are looked at.
-  const uint32_t count = lexicon_->CountOf(entry);
-  if (search.best.present || search.floor > -1e8) {
-    const double target = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
-    const size_t n = search.tables.word.size();
-    const double gap = static_cast<double>(n > keyLength ? n - keyLength : keyLength - n);
-    const double maxLength = static_cast<double>(std::max(n, keyLength));
-    const double frequencyCeiling = 0.03 * 0.30103 * static_cast<double>(std::bit_width(count));
-    if (frequencyCeiling + 1.0 - 0.75 * gap / maxLength + 1e-4 <= target) return;
-  }
-  // The letter mask and length decide most entries before the key is read.
-  const float bound = LetterSetBound(lexicon_->LetterMaskOf(entry), keyLength, search);
-  if (limit < bound) return;
-  Consider(lexicon_->KeyOf(entry), count, bound, limit, cap, search);
-}
-
-void TypoModel::ScoreEntries(std::span<const uint32_t> entries, size_t keyLength, float cap,
-                             Search& search) const {
-  // Far enough ahead to hide a memory access behind the entries scored meanwhile.
-  constexpr size_t kAhead = 8;
+void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, float cap, Search& search) const {
   const float limit = Limit(keyLength, cap, search);  // the same for the whole list
-  for (size_t i = 0; i < std::min(kAhead, entries.size()); ++i) lexicon_->PrefetchEntry(entries[i]);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (i + kAhead < entries.size()) lexicon_->PrefetchEntry(entries[i + kAhead]);
-    ScoreEntry(entries[i], keyLength, limit, cap, search);
+  const size_t n = search.tables.word.size();
+  const double gap = static_cast<double>(n > keyLength ? n - keyLength : keyLength - n);
+  const double maxLength = static_cast<double>(std::max(n, keyLength));
+  // Once a score is to be beaten, a rare word whose length alone keeps it
+  // from winning is passed over before its letters are looked at: its count
+  // needs at least `minWidth` bits. Recomputed whenever the score rises.
+  double widthTarget = 0.0;
+  bool widthKnown = false;
+  int minWidth = 0;
+  for (size_t i = 0; i < list.entries.size(); ++i) {
+    if (search.best.present || search.floor > -1e8) {
+      const double target = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
+      if (!widthKnown || target != widthTarget) {
+        widthKnown = true;
+        widthTarget = target;
+        minWidth = 0;
+        while (minWidth <= 32 &&
+               0.03 * 0.30103 * static_cast<double>(minWidth) + 1.0 - 0.75 * gap / maxLength + 1e-4 <= target) {
+          ++minWidth;
+        }
+      }
+      if (list.countWidths[i] < minWidth) continue;
+    }
+    // The letter mask and length decide most of the rest before the entry is read.
+    const float bound = LetterSetBound(list.letterMasks[i], keyLength, search);
+    if (limit < bound) continue;
+    const uint32_t entry = list.entries[i];
+    Consider(lexicon_->KeyOf(entry), lexicon_->CountOf(entry), bound, limit, cap, search);
   }
 }
 
@@ -321,11 +325,26 @@ double TypoModel::LikelyFloor(std::u16string_view s, const Search& search) const
   // A neighbouring key on the first letter: met by the wrong-first-letter
   // pass, which probes each neighbour followed by the second letter.
   std::copy(s.begin(), s.end(), buffer);
-  for (char16_t h : keyboard_.NeighbourKeys(s[0])) {
+  const std::u16string_view firstNeighbours = keyboard_.NeighbourKeys(s[0]);
+  for (char16_t h : firstNeighbours) {
     if (lexicon_->EntriesByFirstTwo(h, s[1], n).empty()) continue;  // cheaper than the look-up
     buffer[0] = h;
-    const std::u16string_view key(buffer, n);
-    ScoreListed(key, 1.25f, scratch);
+    ScoreListed(std::u16string_view(buffer, n), 1.25f, scratch);
+  }
+  // The first two letters swapped: met by the swap probe, with its cap.
+  if (firstNeighbours.find(s[1]) == std::u16string_view::npos &&
+      !lexicon_->EntriesByFirstTwo(s[1], s[0], n).empty()) {
+    buffer[0] = s[1];
+    buffer[1] = s[0];
+    ScoreListed(std::u16string_view(buffer, n), 1.1f, scratch);
+  }
+  // A stray first letter, and a missed one: met by their own passes.
+  ScoreListed(s.substr(1), 1000.0f, scratch);
+  std::copy(s.begin(), s.end(), buffer + 1);
+  for (char16_t k : allKeys_) {
+    if (lexicon_->EntriesByFirstTwo(k, s[0], n + 1).empty()) continue;
+    buffer[0] = k;
+    ScoreListed(std::u16string_view(buffer, n + 1), 1000.0f, scratch);
   }
   return scratch.best.present ? scratch.best.score : -1e9;
 }
@@ -333,7 +352,7 @@ double TypoModel::LikelyFloor(std::u16string_view s, const Search& search) const
 void TypoModel::Probe(char16_t first, char16_t second, float cap, Search& search) const {
   const size_t n = search.tables.word.size();
   for (size_t length = std::max<size_t>(n - 1, 1); length <= n + 1; ++length) {
-    ScoreEntries(lexicon_->EntriesByFirstTwo(first, second, length), length, cap, search);
+    ScoreEntries(lexicon_->ListByFirstTwo(first, second, length), length, cap, search);
   }
 }
 
@@ -353,7 +372,7 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
 
   // Same first letter, lengths within two.
   for (size_t length = n >= 2 ? n - 2 : 0; length <= n + 2; ++length) {
-    ScoreEntries(lexicon_->EntriesByFirstLetter(s[0], length), length, 1000.0f, search);
+    ScoreEntries(lexicon_->ListByFirstLetter(s[0], length), length, 1000.0f, search);
   }
 
   // Wrong first letter: a neighbour of it, followed by the second letter, a
@@ -390,7 +409,7 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
   char16_t extended[kMaxSearchLength + 2];
   std::copy(s.begin(), s.end(), extended + 1);
   const std::u16string_view withFirst(extended, n + 1);
-  for (char16_t k : keyboard_.AllKeys()) {
+  for (char16_t k : allKeys_) {
     // Most of these first letters start no key of this length and next letter.
     if (lexicon_->EntriesByFirstTwo(k, s[0], n + 1).empty()) continue;
     extended[0] = k;

@@ -9,10 +9,9 @@
 #include <string_view>
 
 #include "engine/KeyboardNeighbours.h"
+#include "engine/Lexicon.h"
 
 namespace tesselin {
-
-class Lexicon;
 
 struct Candidate {
   // The lexicon's preferred casing of the found key.
@@ -73,12 +72,10 @@ class TypoModel {
   // Scores one candidate key that passed the bound; keeps it when it beats the best so far.
   void Consider(std::u16string_view key, uint32_t count, float bound, float limit, float cap,
                 Search& search) const;
-  // Scores a key built during the search when the lexicon lists it, and a
-  // lexicon entry of a known key length.
+  // Scores a key built during the search when the lexicon lists it.
   void ScoreListed(std::u16string_view key, float cap, Search& search) const;
-  void ScoreEntry(uint32_t entry, size_t keyLength, float limit, float cap, Search& search) const;
   // Scores the entries of one index list, all of key length `keyLength`, in list order.
-  void ScoreEntries(std::span<const uint32_t> entries, size_t keyLength, float cap, Search& search) const;
+  void ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, float cap, Search& search) const;
   // A score the same-first-letter pass is sure to reach, from a few likely words.
   double LikelyFloor(std::u16string_view low, const Search& search) const;
   // Scores the entries whose first two letters are `first`, `second`.
@@ -86,6 +83,8 @@ class TypoModel {
 
   const Lexicon* lexicon_;
   KeyboardNeighbours keyboard_;
+  // The keyboard's keys in row order, kept so that a search need not build them.
+  std::u16string allKeys_;
   std::array<uint32_t, 32> letterNeighbourMasks_{};
 };
 
