@@ -33,6 +33,24 @@ char16_t LetterOf(int index) {
 
 }  // namespace
 
+namespace {
+
+// One cell of the cost matrix: the cost's bits above the edit count. Costs
+// are never negative, so comparing two cells as numbers compares their costs
+// and, on equal costs, their edit counts: the cheapest move with the fewest
+// edits is one minimum, without a branch.
+using Cell = uint64_t;
+
+Cell MakeCell(float cost, uint32_t edits) {
+  return static_cast<Cell>(std::bit_cast<uint32_t>(cost)) << 32 | edits;
+}
+float CostOf(Cell cell) { return std::bit_cast<float>(static_cast<uint32_t>(cell >> 32)); }
+uint32_t EditsOf(Cell cell) { return static_cast<uint32_t>(cell); }
+// The cell reached from `from` by one more edit of cost `step`.
+Cell Step(Cell from, float step) { return MakeCell(CostOf(from) + step, EditsOf(from) + 1); }
+
+}  // namespace
+
 EditDistance KeyboardEditDistance(const SearchTables& tables, std::u16string_view t, float cutoff) {
   const std::u16string_view s = tables.word;
   const size_t n = s.size();
@@ -44,80 +62,69 @@ EditDistance KeyboardEditDistance(const SearchTables& tables, std::u16string_vie
   if (std::labs(lengthGap) > band) return {kOutside, kOutsideEdits};
 
   constexpr size_t kSide = kMaxSearchLength + 1;
-  float cost[kSide][kSide];
-  int32_t edits[kSide][kSide];
-  cost[0][0] = 0.0f;
-  edits[0][0] = 0;
+  const Cell outside = MakeCell(kOutside, kOutsideEdits);
+  Cell d[kSide][kSide];
+  d[0][0] = MakeCell(0.0f, 0);
   // The band reads the first column and row only up to one cell beyond its
   // width; the search's cutoffs keep the band narrow, so the rest is not filled.
   const size_t edge = static_cast<size_t>(band) + 1;
   for (size_t i = 1; i <= std::min(n, edge); ++i) {
-    cost[i][0] = 1.75f + 1.5f * static_cast<float>(i - 1);
-    edits[i][0] = static_cast<int32_t>(i);
+    d[i][0] = MakeCell(1.75f + 1.5f * static_cast<float>(i - 1), static_cast<uint32_t>(i));
   }
   for (size_t j = 1; j <= std::min(m, edge); ++j) {
-    cost[0][j] = 1.25f + static_cast<float>(j - 1);
-    edits[0][j] = static_cast<int32_t>(j);
+    d[0][j] = MakeCell(1.25f + static_cast<float>(j - 1), static_cast<uint32_t>(j));
   }
 
-  // Letter indexes of the key, looked up once rather than once per cell.
+  // What depends on the key alone, once rather than once per cell: its
+  // letter indexes and the cost of inserting each of its letters.
   uint8_t keyLetters[kMaxSearchLength];
-  for (size_t j = 0; j < m; ++j) keyLetters[j] = static_cast<uint8_t>(LetterIndex(t[j]));
+  float insertion[kMaxSearchLength + 1];
+  for (size_t j = 1; j <= m; ++j) {
+    keyLetters[j - 1] = static_cast<uint8_t>(LetterIndex(t[j - 1]));
+    insertion[j] = j == 1 ? 1.25f : (t[j - 1] == t[j - 2] ? 0.75f : 1.0f);
+  }
 
   float previousRowMinimum = 0.0f;
   for (size_t i = 1; i <= n; ++i) {
     const size_t lo = static_cast<size_t>(std::max(1L, static_cast<long>(i) - band));
     const size_t hi = static_cast<size_t>(std::min(static_cast<long>(i) + band, static_cast<long>(m)));
+    Cell* const row = d[i];
+    const Cell* const above = d[i - 1];
+    const Cell* const twoAbove = i > 1 ? d[i - 2] : nullptr;
     // The cells just outside the band are read by the next cells and rows.
-    if (lo > 1) {
-      cost[i][lo - 1] = kOutside;
-      edits[i][lo - 1] = kOutsideEdits;
-    }
-    if (hi < m) {
-      cost[i][hi + 1] = kOutside;
-      edits[i][hi + 1] = kOutsideEdits;
-    }
+    if (lo > 1) row[lo - 1] = outside;
+    if (hi < m) row[hi + 1] = outside;
     const char16_t a = s[i - 1];
-    float rowMinimum = kOutside;
+    const char16_t previousTyped = i > 1 ? s[i - 2] : 0;
+    const float* const substitution = tables.substitution[i - 1].data();
+    const float deletion = i == 1 ? 1.75f : (tables.cheapDeletion[i - 1] ? 0.75f : 1.5f);
+    Cell rowMinimum = outside;
+    Cell left = row[lo - 1];
     for (size_t j = lo; j <= hi; ++j) {
       const char16_t b = t[j - 1];
       // Match or substitute.
-      float bestCost;
-      int32_t bestEdits;
+      Cell best;
       if (a == b) {
-        bestCost = cost[i - 1][j - 1];
-        bestEdits = edits[i - 1][j - 1];
+        best = above[j - 1];
       } else {
-        const size_t letter = keyLetters[j - 1];
-        const float substitution = (i == 1 && j == 1) ? tables.firstLetter[letter] : tables.substitution[i - 1][letter];
-        bestCost = cost[i - 1][j - 1] + substitution;
-        bestEdits = edits[i - 1][j - 1] + 1;
+        const float cost = (i == 1 && j == 1) ? tables.firstLetter[keyLetters[0]] : substitution[keyLetters[j - 1]];
+        best = Step(above[j - 1], cost);
       }
-      auto consider = [&](float candidateCost, int32_t candidateEdits) {
-        if (candidateCost < bestCost || (candidateCost == bestCost && candidateEdits < bestEdits)) {
-          bestCost = candidateCost;
-          bestEdits = candidateEdits;
-        }
-      };
-      // Delete a.
-      const float deletion = i == 1 ? 1.75f : (tables.cheapDeletion[i - 1] ? 0.75f : 1.5f);
-      consider(cost[i - 1][j] + deletion, edits[i - 1][j] + 1);
-      // Insert b.
-      const float insertion = j == 1 ? 1.25f : (b == t[j - 2] ? 0.75f : 1.0f);
-      consider(cost[i][j - 1] + insertion, edits[i][j - 1] + 1);
+      best = std::min(best, Step(above[j], deletion));  // delete a
+      best = std::min(best, Step(left, insertion[j]));  // insert b
       // Swap of two neighbouring letters.
-      if (i > 1 && j > 1 && a == t[j - 2] && b == s[i - 2]) {
-        const float swap = (i == 2 && j == 2) ? 0.35f : 0.2f;
-        consider(cost[i - 2][j - 2] + swap, edits[i - 2][j - 2] + 1);
+      if (j > 1 && a == t[j - 2] && b == previousTyped && i > 1) {
+        best = std::min(best, Step(twoAbove[j - 2], (i == 2 && j == 2) ? 0.35f : 0.2f));
       }
-      cost[i][j] = bestCost;
-      edits[i][j] = bestEdits;
-      rowMinimum = std::min(rowMinimum, bestCost);
+      row[j] = best;
+      left = best;
+      rowMinimum = std::min(rowMinimum, best);
     }
-    if (rowMinimum > cutoff && previousRowMinimum > cutoff) return {rowMinimum, kOutsideEdits};
-    previousRowMinimum = rowMinimum;
+    const float rowMinimumCost = CostOf(rowMinimum);
+    if (rowMinimumCost > cutoff && previousRowMinimum > cutoff) return {rowMinimumCost, kOutsideEdits};
+    previousRowMinimum = rowMinimumCost;
   }
-  return {cost[n][m], edits[n][m]};
+  return {CostOf(d[n][m]), static_cast<int32_t>(EditsOf(d[n][m]))};
 }
 
 // The best entry so far; the key is copied so that keys built during the
@@ -133,10 +140,18 @@ struct TypoModel::Best {
 
 // One search: its tables, the typed word's letters, and the best so far.
 struct TypoModel::Search {
+  explicit Search(const SearchTables& searchTables) : tables(searchTables) {}
+
   const SearchTables& tables;
   uint32_t typedMask = 0;
   // Letters whose key or neighbour keys the typed word uses.
   uint32_t nearTyped = 0;
+  // How often each letter index occurs in the typed word; for each, the
+  // letters a substitution from it reaches at neighbour cost; and all letters
+  // some typed letter reaches so.
+  std::array<uint8_t, 32> typedCounts{};
+  std::array<uint32_t, 32> cheapFrom{};
+  uint32_t cheapTargets = 0;
   bool hasApostrophe = false;
   Best best;
   // A score that some candidate of the same-first-letter pass reaches: the
@@ -179,23 +194,57 @@ SearchTables TypoModel::BuildTables(std::u16string_view low) const {
 
 float TypoModel::LetterSetBound(uint32_t keyMask, size_t keyLength, const Search& search) const {
   // Every letter one word has and the other lacks costs at least a neighbour
-  // substitution, or more when no neighbour is there.
+  // substitution, or more when no neighbour is there; counted in twentieths.
   const uint32_t extra = keyMask & ~search.typedMask;
-  const float sumExtra = 0.35f * static_cast<float>(CountLetters(extra & search.nearTyped)) +
-                         0.75f * static_cast<float>(CountLetters(extra & ~search.nearTyped));
-  float sumMissing = 0.0f;
+  const int extraNear = CountLetters(extra & search.nearTyped);
+  const int extraUnits = 7 * extraNear + 15 * (CountLetters(extra) - extraNear);
+  int missingUnits = 0;
   for (uint32_t missing = search.typedMask & ~keyMask; missing != 0; missing &= missing - 1) {
     const int x = std::countr_zero(missing);
-    sumMissing += (keyMask & letterNeighbourMasks_[static_cast<size_t>(x)]) ? 0.35f : 0.75f;
+    missingUnits += (keyMask & letterNeighbourMasks_[static_cast<size_t>(x)]) ? 7 : 15;
   }
   const size_t n = search.tables.word.size();
-  const float lengthGap = static_cast<float>(n > keyLength ? n - keyLength : keyLength - n);
-  return std::max({0.75f * lengthGap, sumExtra, sumMissing});
+  const int gapUnits = 15 * static_cast<int>(n > keyLength ? n - keyLength : keyLength - n);
+  return 0.05f * static_cast<float>(std::max({gapUnits, extraUnits, missingUnits}));
 }
 
-void TypoModel::Consider(std::u16string_view key, uint32_t count, float bound, float limit, float cap,
+float TypoModel::LetterCountBound(std::u16string_view key, uint32_t keyMask, const Search& search) {
+  // Letters of either word that the other cannot match, counted with their
+  // repeats: each needs its own deletion, insertion or substitution, and a
+  // substitution pairs one of each side at neighbour cost only when both have
+  // a neighbour on the other side.
+  std::array<uint8_t, 32> left = search.typedCounts;
+  int deficit = 0;
+  int deficitNear = 0;
+  for (const char16_t ch : key) {
+    const int x = LetterIndex(ch);
+    if (left[static_cast<size_t>(x)] > 0) {
+      --left[static_cast<size_t>(x)];
+    } else {
+      ++deficit;
+      deficitNear += static_cast<int>((search.cheapTargets >> x) & 1u);
+    }
+  }
+  int excess = 0;
+  int excessNear = 0;
+  for (uint32_t letters = search.typedMask; letters != 0; letters &= letters - 1) {
+    const auto x = static_cast<size_t>(std::countr_zero(letters));
+    excess += left[x];
+    if (search.cheapFrom[x] & keyMask) excessNear += left[x];
+  }
+  // Unpaired letters cost at least 0.75 each; a pair of near letters at least
+  // 0.35, any other pair 1.0.
+  const int nearPairs = std::min(excessNear, deficitNear);
+  const int otherPairs = std::min(excess, deficit) - nearPairs;
+  return 0.75f * static_cast<float>(excess + deficit) - 1.15f * static_cast<float>(nearPairs) -
+         0.5f * static_cast<float>(otherPairs);
+}
+
+void TypoModel::Consider(std::u16string_view key, uint32_t keyMask, uint32_t count, float bound, float limit, float cap,
                          Search& search) const {
   if (search.hasApostrophe && key.find(kApostrophe) == std::u16string_view::npos) return;
+  bound = std::max(bound, LetterCountBound(key, keyMask, search));
+  if (limit < bound) return;
   const size_t n = search.tables.word.size();
   const size_t maxLength = std::max(n, key.size());
   Best& best = search.best;
@@ -249,9 +298,10 @@ void TypoModel::ScoreListed(std::u16string_view key, float cap, Search& search) 
   const std::optional<uint32_t> count = lexicon_->ListedCount(key);
   if (!count) return;
   const float limit = Limit(key.size(), cap, search);
-  const float bound = LetterSetBound(LetterMask(key), key.size(), search);
+  const uint32_t keyMask = LetterMask(key);
+  const float bound = LetterSetBound(keyMask, key.size(), search);
   if (limit < bound) return;
-  Consider(key, *count, bound, limit, cap, search);
+  Consider(key, keyMask, *count, bound, limit, cap, search);
 }
 
 void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, float cap, Search& search) const {
@@ -261,36 +311,34 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
   const double maxLength = static_cast<double>(std::max(n, keyLength));
   // Once a score is to be beaten, a rare word whose length alone keeps it
   // from winning is passed over before its letters are looked at: its count
-  // needs at least `minWidth` bits. Recomputed whenever the score rises.
-  double widthTarget = 0.0;
-  bool widthKnown = false;
+  // needs at least `minWidth` bits. Recomputed whenever the score to beat rises.
   int minWidth = 0;
-  for (size_t i = 0; i < list.entries.size(); ++i) {
-    if (search.best.present || search.floor > -1e8) {
-      const double target = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
-      if (!widthKnown || target != widthTarget) {
-        widthKnown = true;
-        widthTarget = target;
-        minWidth = 0;
-        while (minWidth <= 32 &&
-               0.03 * 0.30103 * static_cast<double>(minWidth) + 1.0 - 0.75 * gap / maxLength + 1e-4 <= target) {
-          ++minWidth;
-        }
-      }
-      if (list.countWidths[i] < minWidth) continue;
+  auto updateMinWidth = [&] {
+    if (!search.best.present && search.floor <= -1e8) return;
+    const double target = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
+    while (minWidth <= 32 &&
+           0.03 * 0.30103 * static_cast<double>(minWidth) + 1.0 - 0.75 * gap / maxLength + 1e-4 <= target) {
+      ++minWidth;
     }
+  };
+  updateMinWidth();
+  const size_t size = list.entries.size();
+  for (size_t i = 0; i < size; ++i) {
+    if (list.countWidths[i] < minWidth) continue;
     // The letter mask and length decide most of the rest before the entry is read.
-    const float bound = LetterSetBound(list.letterMasks[i], keyLength, search);
+    const uint32_t keyMask = list.letterMasks[i];
+    const float bound = LetterSetBound(keyMask, keyLength, search);
     if (limit < bound) continue;
     const uint32_t entry = list.entries[i];
-    Consider(lexicon_->KeyOf(entry), lexicon_->CountOf(entry), bound, limit, cap, search);
+    Consider(lexicon_->KeyOf(entry), keyMask, lexicon_->CountOf(entry), bound, limit, cap, search);
+    updateMinWidth();
   }
 }
 
 double TypoModel::LikelyFloor(std::u16string_view s, const Search& search) const {
   // The usual one-edit errors undone: each such word is met by a pass, with
   // the same cap as here, so the best of their scores is a floor.
-  Search scratch{search.tables, search.typedMask, search.nearTyped, search.hasApostrophe, {}};
+  Search scratch = search;
   char16_t buffer[kMaxSearchLength + 2];
   const size_t n = s.size();
   auto tryKey = [&](size_t length) {
@@ -362,10 +410,18 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
   if (s.size() > kMaxSearchLength || lexicon_->Contains(s)) return {};
   const size_t n = s.size();
   const SearchTables tables = BuildTables(s);
-  Search search{tables, 0, 0, false, {}};
+  Search search{tables};
   search.typedMask = LetterMask(s);
   for (size_t x = 0; x < letterNeighbourMasks_.size(); ++x) {
     if (letterNeighbourMasks_[x] & search.typedMask) search.nearTyped |= 1u << x;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<size_t>(LetterIndex(s[i]));
+    ++search.typedCounts[x];
+    for (size_t y = 0; y < 32; ++y) {
+      if (tables.substitution[i][y] < 1.0f) search.cheapFrom[x] |= 1u << y;
+    }
+    search.cheapTargets |= search.cheapFrom[x];
   }
   search.hasApostrophe = s.find(kApostrophe) != std::u16string::npos;
   search.floor = LikelyFloor(s, search);

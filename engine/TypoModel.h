@@ -69,8 +69,11 @@ class TypoModel {
   static float Limit(size_t keyLength, float cap, const Search& search);
   // A lower bound of the distance from the letters the two words do not share.
   float LetterSetBound(uint32_t keyMask, size_t keyLength, const Search& search) const;
+  // A lower bound of the distance from the letters, with their repeats, that
+  // the two words do not share.
+  static float LetterCountBound(std::u16string_view key, uint32_t keyMask, const Search& search);
   // Scores one candidate key that passed the bound; keeps it when it beats the best so far.
-  void Consider(std::u16string_view key, uint32_t count, float bound, float limit, float cap,
+  void Consider(std::u16string_view key, uint32_t keyMask, uint32_t count, float bound, float limit, float cap,
                 Search& search) const;
   // Scores a key built during the search when the lexicon lists it.
   void ScoreListed(std::u16string_view key, float cap, Search& search) const;
