@@ -84,6 +84,10 @@ class Lexicon {
   void PrefetchEntry(uint32_t entryNumber) const {
     if (entryNumber < entries_.size()) __builtin_prefetch(&entries_[entryNumber]);
   }
+  // The same for an entry's key; reads the entry's record.
+  void PrefetchKey(uint32_t entryNumber) const {
+    if (entryNumber < entries_.size()) __builtin_prefetch(keyText_.data() + entries_[entryNumber].keyOffset);
+  }
 
   size_t Size() const { return entries_.size(); }
   bool Empty() const { return entries_.empty(); }

@@ -322,16 +322,35 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
     }
   };
   updateMinWidth();
+  // The entries that pass the mask tests are gathered a batch at a time and
+  // their records and keys fetched together, so that the waits for these
+  // scattered reads overlap instead of following one another. A batch
+  // gathered against a lower score to beat only holds more entries; each is
+  // tested again before it is scored.
+  constexpr size_t kBatch = 16;
+  size_t batch[kBatch];
+  float bounds[kBatch];
   const size_t size = list.entries.size();
-  for (size_t i = 0; i < size; ++i) {
-    if (list.countWidths[i] < minWidth) continue;
-    // The letter mask and length decide most of the rest before the entry is read.
-    const uint32_t keyMask = list.letterMasks[i];
-    const float bound = LetterSetBound(keyMask, keyLength, search);
-    if (limit < bound) continue;
-    const uint32_t entry = list.entries[i];
-    Consider(lexicon_->KeyOf(entry), keyMask, lexicon_->CountOf(entry), bound, limit, cap, search);
-    updateMinWidth();
+  for (size_t i = 0; i < size;) {
+    size_t gathered = 0;
+    for (; i < size && gathered < kBatch; ++i) {
+      if (list.countWidths[i] < minWidth) continue;
+      // The letter mask and length decide most entries before the entry is read.
+      const float bound = LetterSetBound(list.letterMasks[i], keyLength, search);
+      if (limit < bound) continue;
+      lexicon_->PrefetchEntry(list.entries[i]);
+      bounds[gathered] = bound;
+      batch[gathered++] = i;
+    }
+    for (size_t k = 0; k < gathered; ++k) lexicon_->PrefetchKey(list.entries[batch[k]]);
+    for (size_t k = 0; k < gathered; ++k) {
+      const size_t slot = batch[k];
+      if (list.countWidths[slot] < minWidth) continue;
+      const uint32_t entry = list.entries[slot];
+      Consider(lexicon_->KeyOf(entry), list.letterMasks[slot], lexicon_->CountOf(entry), bounds[k], limit, cap,
+               search);
+      updateMinWidth();
+    }
   }
 }
 
