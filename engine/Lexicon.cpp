@@ -431,6 +431,46 @@ std::optional<uint32_t> Lexicon::ListedCount(std::u16string_view word) const {
   return entries_[found].count;
 }
 
+Lexicon::EntryRange Lexicon::NarrowByUnit(EntryRange within, size_t position, char16_t unit) const {
+  // Keys that end at `position` sort first, then the keys by their unit there.
+  const auto unitAt = [&](uint32_t i) {
+    const LexiconEntry& entry = entries_[i];
+    return position < entry.keyLength ? static_cast<int32_t>(keyText_[entry.keyOffset + position]) : -1;
+  };
+  const auto target = static_cast<int32_t>(unit);
+  uint32_t low = within.begin;
+  uint32_t high = std::min<uint32_t>(within.end, static_cast<uint32_t>(entries_.size()));
+  while (low < high) {
+    const uint32_t mid = low + (high - low) / 2;
+    if (unitAt(mid) < target) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  const uint32_t begin = low;
+  high = std::min<uint32_t>(within.end, static_cast<uint32_t>(entries_.size()));
+  while (low < high) {
+    const uint32_t mid = low + (high - low) / 2;
+    if (unitAt(mid) <= target) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return {begin, low};
+}
+
+std::optional<uint32_t> Lexicon::ListedCountIn(EntryRange range, std::u16string_view word) const {
+  LowerBuffer lower;
+  if (range.Empty() || range.end > entries_.size() || !lower.Set(word)) return std::nullopt;
+  const std::u16string_view low = lower.View();
+  const auto it = std::lower_bound(entries_.begin() + range.begin, entries_.begin() + range.end, low,
+                                   [this](const LexiconEntry& entry, std::u16string_view w) { return Key(entry) < w; });
+  if (it == entries_.begin() + range.end || Key(*it) != low) return std::nullopt;
+  return it->count;
+}
+
 size_t Lexicon::LongestKeyPrefix(std::u16string_view lowerWord) const {
   // In key order the keys that share most with the word sit right beside
   // the place where it would go.

@@ -41,6 +41,21 @@ class Lexicon {
   // The count of a listed word, or nothing when it is not listed: one look-up
   // where Contains and Count would take two.
   std::optional<uint32_t> ListedCount(std::u16string_view word) const;
+  // A run of entries in key order, [begin, end).
+  struct EntryRange {
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    bool Empty() const { return begin >= end; }
+  };
+  EntryRange AllEntries() const { return {0, static_cast<uint32_t>(entries_.size())}; }
+  // The entries of `within`, whose keys all share their first `position`
+  // units, that have `unit` at `position`: applied unit by unit, the run of
+  // keys that begin with a word's first units, each step searching only the
+  // run of the step before.
+  EntryRange NarrowByUnit(EntryRange within, size_t position, char16_t unit) const;
+  // ListedCount, searching only `range`: right when the word can only be
+  // listed there (its start narrowed the range).
+  std::optional<uint32_t> ListedCountIn(EntryRange range, std::u16string_view word) const;
   // The length of the longest start of an already lower-cased word that some
   // key begins with: words that differ from it only after that many units
   // can be listed, the others cannot.

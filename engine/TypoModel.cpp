@@ -153,6 +153,11 @@ struct TypoModel::Search {
   std::array<uint32_t, 32> cheapFrom{};
   uint32_t cheapTargets = 0;
   bool hasApostrophe = false;
+  // The counts of the typed word without its first letter, and of the typed
+  // word after each key (in keyboard order) that makes a listed word.
+  std::optional<uint32_t> withoutFirstCount;
+  std::array<std::pair<char16_t, uint32_t>, 64> missedFirst{};
+  size_t missedFirstCount = 0;
   Best best;
   // A score that some candidate of the same-first-letter pass reaches: the
   // search result scores at least this much (prunes before the first find).
@@ -193,19 +198,27 @@ SearchTables TypoModel::BuildTables(std::u16string_view low) const {
 }
 
 float TypoModel::LetterSetBound(uint32_t keyMask, size_t keyLength, const Search& search) const {
-  // Every letter one word has and the other lacks costs at least a neighbour
-  // substitution, or more when no neighbour is there; counted in twentieths.
+  // Letters one word has and the other lacks. Each occurrence of them needs
+  // its own deletion or insertion (at least 0.75) or a substitution, which
+  // takes one from each side: at least 0.35 when both sides have a neighbour
+  // on the other, else 1.0. The lengths fix how many letters the typed word
+  // has over: at least one per missing letter, and the key's extra letters
+  // plus the length difference. Counted in twentieths.
   const uint32_t extra = keyMask & ~search.typedMask;
-  const int extraNear = CountLetters(extra & search.nearTyped);
-  const int extraUnits = 7 * extraNear + 15 * (CountLetters(extra) - extraNear);
-  int missingUnits = 0;
-  for (uint32_t missing = search.typedMask & ~keyMask; missing != 0; missing &= missing - 1) {
-    const int x = std::countr_zero(missing);
-    missingUnits += (keyMask & letterNeighbourMasks_[static_cast<size_t>(x)]) ? 7 : 15;
+  const uint32_t missing = search.typedMask & ~keyMask;
+  const int extraLetters = CountLetters(extra);
+  const int farExtra = CountLetters(extra & ~search.cheapTargets);
+  const int missingLetters = CountLetters(missing);
+  int farMissing = 0;
+  for (uint32_t letters = missing; letters != 0; letters &= letters - 1) {
+    farMissing += (search.cheapFrom[static_cast<size_t>(std::countr_zero(letters))] & keyMask) == 0 ? 1 : 0;
   }
-  const size_t n = search.tables.word.size();
-  const int gapUnits = 15 * static_cast<int>(n > keyLength ? n - keyLength : keyLength - n);
-  return 0.05f * static_cast<float>(std::max({gapUnits, extraUnits, missingUnits}));
+  const int gap = static_cast<int>(search.tables.word.size()) - static_cast<int>(keyLength);
+  const int excess = std::max({missingLetters, extraLetters + gap, gap, 0});
+  const int deficit = excess - gap;
+  const int nearPairs = std::min(excess - farMissing, deficit - farExtra);
+  const int otherPairs = std::min(excess, deficit) - nearPairs;
+  return 0.05f * static_cast<float>(15 * (excess + deficit) - 23 * nearPairs - 10 * otherPairs);
 }
 
 float TypoModel::LetterCountBound(std::u16string_view key, uint32_t keyMask, const Search& search) {
@@ -295,13 +308,15 @@ float TypoModel::Limit(size_t keyLength, float cap, const Search& search) {
 }
 
 void TypoModel::ScoreListed(std::u16string_view key, float cap, Search& search) const {
-  const std::optional<uint32_t> count = lexicon_->ListedCount(key);
-  if (!count) return;
+  if (const std::optional<uint32_t> count = lexicon_->ListedCount(key)) ScoreCounted(key, *count, cap, search);
+}
+
+void TypoModel::ScoreCounted(std::u16string_view key, uint32_t count, float cap, Search& search) const {
   const float limit = Limit(key.size(), cap, search);
   const uint32_t keyMask = LetterMask(key);
   const float bound = LetterSetBound(keyMask, key.size(), search);
   if (limit < bound) return;
-  Consider(key, keyMask, *count, bound, limit, cap, search);
+  Consider(key, keyMask, count, bound, limit, cap, search);
 }
 
 void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, float cap, Search& search) const {
@@ -354,40 +369,53 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
   }
 }
 
-double TypoModel::LikelyFloor(std::u16string_view s, const Search& search) const {
+double TypoModel::LikelyFloor(std::u16string_view s, Search& search) const {
   // The usual one-edit errors undone: each such word is met by a pass, with
   // the same cap as here, so the best of their scores is a floor.
   Search scratch = search;
   char16_t buffer[kMaxSearchLength + 2];
   const size_t n = s.size();
-  auto tryKey = [&](size_t length) {
+  // sharing[i]: the entries whose keys begin with the first i letters. A word
+  // that keeps them can only be listed there, and where none is left no
+  // such word is listed.
+  std::array<Lexicon::EntryRange, kMaxSearchLength + 1> sharing;
+  sharing[0] = lexicon_->AllEntries();
+  size_t longest = 0;
+  while (longest < n && !sharing[longest].Empty()) {
+    sharing[longest + 1] = lexicon_->NarrowByUnit(sharing[longest], longest, s[longest]);
+    if (sharing[longest + 1].Empty()) break;
+    ++longest;
+  }
+  auto tryKey = [&](size_t length, size_t kept) {
+    if (kept > longest) return;
     const std::u16string_view key(buffer, length);
-    ScoreListed(key, 1000.0f, scratch);
+    if (const std::optional<uint32_t> count = lexicon_->ListedCountIn(sharing[kept], key)) {
+      ScoreCounted(key, *count, 1000.0f, scratch);
+    }
   };
-  // An edit at position i keeps the first i letters; past the longest start
-  // of the word that any key begins with, no such word is listed.
-  const size_t editable = std::min(lexicon_->LongestKeyPrefix(s) + 1, n);
+  // An edit at position i keeps the first i letters.
+  const size_t editable = std::min(longest + 1, n);
   for (size_t i = 1; i < editable; ++i) {  // one letter too many
     std::copy(s.begin(), s.begin() + static_cast<long>(i), buffer);
     std::copy(s.begin() + static_cast<long>(i) + 1, s.end(), buffer + i);
-    tryKey(n - 1);
+    tryKey(n - 1, i);
   }
   for (size_t i = 1; i + 1 < n && i < editable; ++i) {  // swapped pair
     std::copy(s.begin(), s.end(), buffer);
     std::swap(buffer[i], buffer[i + 1]);
-    tryKey(n);
+    tryKey(n, i);
   }
   for (size_t i = 1; i < editable; ++i) {  // neighbouring key
     std::copy(s.begin(), s.end(), buffer);
     for (char16_t k : keyboard_.NeighbourKeys(s[i])) {
       buffer[i] = k;
-      tryKey(n);
+      tryKey(n, i);
     }
   }
   for (size_t i = 0; i < editable; ++i) {  // missed doubled letter
     std::copy(s.begin(), s.begin() + static_cast<long>(i) + 1, buffer);
     std::copy(s.begin() + static_cast<long>(i), s.end(), buffer + i + 1);
-    tryKey(n + 1);
+    tryKey(n + 1, i + 1);
   }
   // A neighbouring key on the first letter: met by the wrong-first-letter
   // pass, which probes each neighbour followed by the second letter.
@@ -405,13 +433,22 @@ double TypoModel::LikelyFloor(std::u16string_view s, const Search& search) const
     buffer[1] = s[0];
     ScoreListed(std::u16string_view(buffer, n), 1.1f, scratch);
   }
-  // A stray first letter, and a missed one: met by their own passes.
-  ScoreListed(s.substr(1), 1000.0f, scratch);
+  // A stray first letter, and a missed one: met by their own passes, which
+  // take the counts looked up here.
+  search.withoutFirstCount = lexicon_->ListedCount(s.substr(1));
+  if (search.withoutFirstCount) ScoreCounted(s.substr(1), *search.withoutFirstCount, 1000.0f, scratch);
   std::copy(s.begin(), s.end(), buffer + 1);
   for (char16_t k : allKeys_) {
     if (lexicon_->EntriesByFirstTwo(k, s[0], n + 1).empty()) continue;
     buffer[0] = k;
-    ScoreListed(std::u16string_view(buffer, n + 1), 1000.0f, scratch);
+    const std::u16string_view key(buffer, n + 1);
+    if (const std::optional<uint32_t> count = lexicon_->ListedCount(key)) {
+      if (search.missedFirstCount < search.missedFirst.size()) {
+        search.missedFirst[search.missedFirstCount] = {k, *count};
+      }
+      ++search.missedFirstCount;  // beyond the array's room the pass looks them up again
+      ScoreCounted(key, *count, 1000.0f, scratch);
+    }
   }
   return scratch.best.present ? scratch.best.score : -1e9;
 }
@@ -478,17 +515,23 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
 
   // Extra first letter.
   const std::u16string_view withoutFirst = std::u16string_view(s).substr(1);
-  ScoreListed(withoutFirst, 1000.0f, search);
+  if (search.withoutFirstCount) ScoreCounted(withoutFirst, *search.withoutFirstCount, 1000.0f, search);
 
-  // Missing first letter.
+  // Missing first letter: the keys listed, in keyboard order.
   char16_t extended[kMaxSearchLength + 2];
   std::copy(s.begin(), s.end(), extended + 1);
   const std::u16string_view withFirst(extended, n + 1);
-  for (char16_t k : allKeys_) {
-    // Most of these first letters start no key of this length and next letter.
-    if (lexicon_->EntriesByFirstTwo(k, s[0], n + 1).empty()) continue;
-    extended[0] = k;
-    ScoreListed(withFirst, 1000.0f, search);
+  if (search.missedFirstCount <= search.missedFirst.size()) {
+    for (size_t k = 0; k < search.missedFirstCount; ++k) {
+      extended[0] = search.missedFirst[k].first;
+      ScoreCounted(withFirst, search.missedFirst[k].second, 1000.0f, search);
+    }
+  } else {
+    for (char16_t k : allKeys_) {
+      if (lexicon_->EntriesByFirstTwo(k, s[0], n + 1).empty()) continue;
+      extended[0] = k;
+      ScoreListed(withFirst, 1000.0f, search);
+    }
   }
 
   const Best& best = search.best;

@@ -75,12 +75,15 @@ class TypoModel {
   // Scores one candidate key that passed the bound; keeps it when it beats the best so far.
   void Consider(std::u16string_view key, uint32_t keyMask, uint32_t count, float bound, float limit, float cap,
                 Search& search) const;
-  // Scores a key built during the search when the lexicon lists it.
+  // Scores a key built during the search when the lexicon lists it, and a
+  // listed key whose count is known.
   void ScoreListed(std::u16string_view key, float cap, Search& search) const;
+  void ScoreCounted(std::u16string_view key, uint32_t count, float cap, Search& search) const;
   // Scores the entries of one index list, all of key length `keyLength`, in list order.
   void ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, float cap, Search& search) const;
   // A score the same-first-letter pass is sure to reach, from a few likely words.
-  double LikelyFloor(std::u16string_view low, const Search& search) const;
+  // Also keeps the counts that the first-letter passes look up again.
+  double LikelyFloor(std::u16string_view low, Search& search) const;
   // Scores the entries whose first two letters are `first`, `second`.
   void Probe(char16_t first, char16_t second, float cap, Search& search) const;
 
