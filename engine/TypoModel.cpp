@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/CharCase.h"
 #include "engine/Lexicon.h"
@@ -24,6 +25,24 @@ int CountLetters(uint32_t mask) {
   mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
   return static_cast<int>((((mask + (mask >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
 }
+
+// Four letter masks at once, in the lanes of one vector register (the
+// portable target has 128-bit vectors): the bound's arithmetic costs a
+// quarter per entry.
+using Lanes = uint32_t __attribute__((vector_size(16)));
+using SignedLanes = int32_t __attribute__((vector_size(16)));
+
+SignedLanes CountLetters(Lanes masks) {
+  masks = masks - ((masks >> 1) & 0x55555555u);
+  masks = (masks & 0x33333333u) + ((masks >> 2) & 0x33333333u);
+  masks = (masks + (masks >> 4)) & 0x0F0F0F0Fu;
+  masks = masks + (masks >> 8);
+  masks = masks + (masks >> 16);
+  return reinterpret_cast<SignedLanes>(masks & 0x3Fu);
+}
+
+SignedLanes Min(SignedLanes a, SignedLanes b) { return a < b ? a : b; }
+SignedLanes Max(SignedLanes a, SignedLanes b) { return a > b ? a : b; }
 
 // The character of a letter index below 30.
 char16_t LetterOf(int index) {
@@ -152,6 +171,11 @@ struct TypoModel::Search {
   std::array<uint8_t, 32> typedCounts{};
   std::array<uint32_t, 32> cheapFrom{};
   uint32_t cheapTargets = 0;
+  // For each distinct typed letter, its own bit and those of cheapFrom, in
+  // every lane: a key that meets none of them lacks the letter and has no
+  // neighbour of it.
+  std::array<Lanes, 32> letterOrNeighbours{};
+  size_t typedLetterCount = 0;
   bool hasApostrophe = false;
   // The counts of the typed word without its first letter, and of the typed
   // word after each key (in keyboard order) that makes a listed word.
@@ -219,6 +243,33 @@ float TypoModel::LetterSetBound(uint32_t keyMask, size_t keyLength, const Search
   const int nearPairs = std::min(excess - farMissing, deficit - farExtra);
   const int otherPairs = std::min(excess, deficit) - nearPairs;
   return 0.05f * static_cast<float>(15 * (excess + deficit) - 23 * nearPairs - 10 * otherPairs);
+}
+
+void TypoModel::LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, const Search& search,
+                                float* bounds) const {
+  // LetterSetBound of four keys of one length, lane by lane.
+  Lanes keys;
+  std::memcpy(&keys, keyMasks, sizeof keys);
+  const Lanes extra = keys & ~search.typedMask;
+  const Lanes missing = ~keys & search.typedMask;
+  const SignedLanes extraLetters = CountLetters(extra);
+  const SignedLanes farExtra = CountLetters(extra & ~search.cheapTargets);
+  const SignedLanes missingLetters = CountLetters(missing);
+  SignedLanes farMissing = {0, 0, 0, 0};
+  for (size_t k = 0; k < search.typedLetterCount; ++k) {
+    // -1 in the lanes where the letter is missing and has no neighbour.
+    farMissing -= (keys & search.letterOrNeighbours[k]) == 0;
+  }
+  const int gap = static_cast<int>(search.tables.word.size()) - static_cast<int>(keyLength);
+  const SignedLanes excess = Max(Max(missingLetters, extraLetters + gap), SignedLanes{} + std::max(gap, 0));
+  const SignedLanes deficit = excess - gap;
+  const SignedLanes nearPairs = Min(excess - farMissing, deficit - farExtra);
+  const SignedLanes otherPairs = Min(excess, deficit) - nearPairs;
+  // 15, 23 and 10 times, by shifts: the portable target multiplies lanes slowly.
+  const SignedLanes sum = excess + deficit;
+  const SignedLanes units =
+      ((sum << 4) - sum) - ((nearPairs << 4) + (nearPairs << 3) - nearPairs) - ((otherPairs << 3) + (otherPairs << 1));
+  for (int lane = 0; lane < 4; ++lane) bounds[lane] = 0.05f * static_cast<float>(units[lane]);
 }
 
 float TypoModel::LetterCountBound(std::u16string_view key, uint32_t keyMask, const Search& search) {
@@ -348,9 +399,22 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
   const size_t size = list.entries.size();
   for (size_t i = 0; i < size;) {
     size_t gathered = 0;
-    for (; i < size && gathered < kBatch; ++i) {
+    // The letter mask and length decide most entries before the entry is
+    // read; four at a time while the list has four more.
+    for (; i + 4 <= size && gathered + 4 <= kBatch; i += 4) {
+      const uint8_t* widths = list.countWidths + i;
+      if (widths[0] < minWidth && widths[1] < minWidth && widths[2] < minWidth && widths[3] < minWidth) continue;
+      float four[4];
+      LetterSetBounds(list.letterMasks + i, keyLength, search, four);
+      for (size_t lane = 0; lane < 4; ++lane) {
+        if (widths[lane] < minWidth || limit < four[lane]) continue;
+        lexicon_->PrefetchEntry(list.entries[i + lane]);
+        bounds[gathered] = four[lane];
+        batch[gathered++] = i + lane;
+      }
+    }
+    for (; i < size && i + 4 > size && gathered < kBatch; ++i) {
       if (list.countWidths[i] < minWidth) continue;
-      // The letter mask and length decide most entries before the entry is read.
       const float bound = LetterSetBound(list.letterMasks[i], keyLength, search);
       if (limit < bound) continue;
       lexicon_->PrefetchEntry(list.entries[i]);
@@ -478,6 +542,10 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
       if (tables.substitution[i][y] < 1.0f) search.cheapFrom[x] |= 1u << y;
     }
     search.cheapTargets |= search.cheapFrom[x];
+  }
+  for (uint32_t letters = search.typedMask; letters != 0; letters &= letters - 1) {
+    const auto x = static_cast<size_t>(std::countr_zero(letters));
+    search.letterOrNeighbours[search.typedLetterCount++] = Lanes{} + ((1u << x) | search.cheapFrom[x]);
   }
   search.hasApostrophe = s.find(kApostrophe) != std::u16string::npos;
   search.floor = LikelyFloor(s, search);

@@ -160,7 +160,8 @@ class ExhaustiveSearch {
     if (firstNeighbours.find(s_[1]) == std::u16string_view::npos) Probe(s_[1], s_[0], 1.1f);
     if (lexicon_.Contains(s_.substr(1))) Score(s_.substr(1), lexicon_.Count(s_.substr(1)), 1000.0f);
     for (char16_t k : keyboard_.AllKeys()) {
-      const std::u16string key = k + s_;
+      std::u16string key(1, k);
+      key += s_;
       if (lexicon_.Contains(key)) Score(key, lexicon_.Count(key), 1000.0f);
     }
     if (!best_.present) return {};
