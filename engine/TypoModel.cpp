@@ -103,10 +103,19 @@ EditDistance KeyboardEditDistance(const SearchTables& tables, std::u16string_vie
     insertion[j] = j == 1 ? 1.25f : (t[j - 1] == t[j - 2] ? 0.75f : 1.0f);
   }
 
+  // A cell k columns off the diagonal leaves the path at least k insertions
+  // or deletions to get there and |gap - k| more to reach the end, each at
+  // least 0.75: a cell where those exceed the band's width is on no path
+  // within the cutoff, so the band keeps only the offsets from `fromOffset`
+  // to `toOffset`. Paths within the cutoff never leave it, and two rows
+  // beyond the cutoff still rule out every path.
+  const long spare = (band - std::labs(lengthGap)) / 2;
+  const long fromOffset = std::min(0L, lengthGap) - spare;
+  const long toOffset = std::max(0L, lengthGap) + spare;
   float previousRowMinimum = 0.0f;
   for (size_t i = 1; i <= n; ++i) {
-    const size_t lo = static_cast<size_t>(std::max(1L, static_cast<long>(i) - band));
-    const size_t hi = static_cast<size_t>(std::min(static_cast<long>(i) + band, static_cast<long>(m)));
+    const size_t lo = static_cast<size_t>(std::max(1L, static_cast<long>(i) + fromOffset));
+    const size_t hi = static_cast<size_t>(std::min(static_cast<long>(i) + toOffset, static_cast<long>(m)));
     Cell* const row = d[i];
     const Cell* const above = d[i - 1];
     const Cell* const twoAbove = i > 1 ? d[i - 2] : nullptr;
