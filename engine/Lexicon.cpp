@@ -471,6 +471,17 @@ std::optional<uint32_t> Lexicon::ListedCountIn(EntryRange range, std::u16string_
   return it->count;
 }
 
+std::optional<uint32_t> Lexicon::ListedCountInList(const IndexList& list, std::u16string_view word) const {
+  LowerBuffer lower;
+  if (list.entries.empty() || !lower.Set(word)) return std::nullopt;
+  const std::u16string_view low = lower.View();
+  const uint32_t mask = LetterMask(low);
+  for (size_t i = 0; i < list.entries.size(); ++i) {
+    if (list.letterMasks[i] == mask && KeyOf(list.entries[i]) == low) return CountOf(list.entries[i]);
+  }
+  return std::nullopt;
+}
+
 size_t Lexicon::LongestKeyPrefix(std::u16string_view lowerWord) const {
   // In key order the keys that share most with the word sit right beside
   // the place where it would go.

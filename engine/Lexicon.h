@@ -79,6 +79,10 @@ class Lexicon {
     const uint8_t* countWidths = nullptr;
   };
   IndexList ListByFirstLetter(char16_t ch, size_t length) const;
+  // ListedCount of a word, searching only `list`: right when the list is the
+  // one of the word's first two letters and length, which holds it if any
+  // does. The masks, read in order, rule out nearly every other entry.
+  std::optional<uint32_t> ListedCountInList(const IndexList& list, std::u16string_view word) const;
   IndexList ListByFirstTwo(char16_t ch1, char16_t ch2, size_t length) const;
 
   // Direct access by entry number; an entry number out of range gives an

@@ -494,28 +494,32 @@ double TypoModel::LikelyFloor(std::u16string_view s, Search& search) const {
   // pass, which probes each neighbour followed by the second letter.
   std::copy(s.begin(), s.end(), buffer);
   const std::u16string_view firstNeighbours = keyboard_.NeighbourKeys(s[0]);
+  // These words differ from the typed one in their first letters, so they
+  // are looked for in the index list of their first two letters and length.
+  const auto listed = [this](std::u16string_view key) {
+    return lexicon_->ListedCountInList(lexicon_->ListByFirstTwo(key[0], key[1], key.size()), key);
+  };
   for (char16_t h : firstNeighbours) {
-    if (lexicon_->EntriesByFirstTwo(h, s[1], n).empty()) continue;  // cheaper than the look-up
     buffer[0] = h;
-    ScoreListed(std::u16string_view(buffer, n), 1.25f, scratch);
+    const std::u16string_view key(buffer, n);
+    if (const std::optional<uint32_t> count = listed(key)) ScoreCounted(key, *count, 1.25f, scratch);
   }
   // The first two letters swapped: met by the swap probe, with its cap.
-  if (firstNeighbours.find(s[1]) == std::u16string_view::npos &&
-      !lexicon_->EntriesByFirstTwo(s[1], s[0], n).empty()) {
+  if (firstNeighbours.find(s[1]) == std::u16string_view::npos) {
     buffer[0] = s[1];
     buffer[1] = s[0];
-    ScoreListed(std::u16string_view(buffer, n), 1.1f, scratch);
+    const std::u16string_view key(buffer, n);
+    if (const std::optional<uint32_t> count = listed(key)) ScoreCounted(key, *count, 1.1f, scratch);
   }
   // A stray first letter, and a missed one: met by their own passes, which
   // take the counts looked up here.
-  search.withoutFirstCount = lexicon_->ListedCount(s.substr(1));
+  search.withoutFirstCount = listed(s.substr(1));
   if (search.withoutFirstCount) ScoreCounted(s.substr(1), *search.withoutFirstCount, 1000.0f, scratch);
   std::copy(s.begin(), s.end(), buffer + 1);
   for (char16_t k : allKeys_) {
-    if (lexicon_->EntriesByFirstTwo(k, s[0], n + 1).empty()) continue;
     buffer[0] = k;
     const std::u16string_view key(buffer, n + 1);
-    if (const std::optional<uint32_t> count = lexicon_->ListedCount(key)) {
+    if (const std::optional<uint32_t> count = listed(key)) {
       if (search.missedFirstCount < search.missedFirst.size()) {
         search.missedFirst[search.missedFirstCount] = {k, *count};
       }
