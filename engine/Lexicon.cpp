@@ -359,6 +359,12 @@ void Lexicon::Build(std::u16string_view text) {
     searchSamples.push_back(SampleOf({keyText.data() + entries[i].keyOffset, entries[i].keyLength}));
   }
 
+  std::vector<uint32_t> samplesByFirstUnit(257);
+  for (uint32_t unit = 0, sample = 0; unit <= 256; ++unit) {
+    while (sample < searchSamples.size() && (searchSamples[sample].high >> 48) < unit) ++sample;
+    samplesByFirstUnit[unit] = sample;
+  }
+
   std::vector<uint32_t> blockMaxCounts((entries.size() + kSampleStep - 1) / kSampleStep, 0);
   for (size_t i = 0; i < entries.size(); ++i) {
     uint32_t& blockMax = blockMaxCounts[i / kSampleStep];
@@ -381,6 +387,7 @@ void Lexicon::Build(std::u16string_view text) {
   indexLetterMasks_ = std::move(indexLetterMasks);
   indexCountWidths_ = std::move(indexCountWidths);
   searchSamples_ = std::move(searchSamples);
+  samplesByFirstUnit_ = std::move(samplesByFirstUnit);
   blockMaxCounts_ = std::move(blockMaxCounts);
   casingVariants_ = std::move(casingVariants);
   variantText_ = std::move(variantText);
@@ -394,7 +401,14 @@ Lexicon::KeySample Lexicon::SampleOf(std::u16string_view word) {
 // can hold the word, so the binary search over the entries and the key text
 // touches a few neighbouring cache lines instead of one far line per step.
 uint32_t Lexicon::LowerBound(std::u16string_view lowerWord) const {
-  const auto [below, above] = std::equal_range(searchSamples_.begin(), searchSamples_.end(), SampleOf(lowerWord));
+  // Samples of a smaller first unit are less than the word's, of a greater one greater.
+  auto first = searchSamples_.begin();
+  auto last = searchSamples_.end();
+  if (!lowerWord.empty() && lowerWord[0] < 256 && !samplesByFirstUnit_.empty()) {
+    first = searchSamples_.begin() + samplesByFirstUnit_[lowerWord[0]];
+    last = searchSamples_.begin() + samplesByFirstUnit_[lowerWord[0] + 1u];
+  }
+  const auto [below, above] = std::equal_range(first, last, SampleOf(lowerWord));
   // A sample less than the word's is a key less than the word; one greater
   // is a key greater than the word.
   const size_t from = below == searchSamples_.begin() ? 0 : (below - searchSamples_.begin() - 1) * kSampleStep;
@@ -610,7 +624,7 @@ size_t Lexicon::TextBytes() const {
 size_t Lexicon::TableBytes() const {
   return entries_.capacity() * sizeof(LexiconEntry) + indexLists_.capacity() * sizeof(uint32_t) +
          indexLetterMasks_.capacity() * sizeof(uint32_t) + indexCountWidths_.capacity() +
-         searchSamples_.capacity() * sizeof(KeySample) + blockMaxCounts_.capacity() * sizeof(uint32_t) + casingVariants_.capacity() * sizeof(VariantRun) +
+         searchSamples_.capacity() * sizeof(KeySample) + samplesByFirstUnit_.capacity() * sizeof(uint32_t) + blockMaxCounts_.capacity() * sizeof(uint32_t) + casingVariants_.capacity() * sizeof(VariantRun) +
          firstLetterIndex_.Bytes() + twoLetterIndex_.Bytes();
 }
 

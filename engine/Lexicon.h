@@ -162,6 +162,9 @@ class Lexicon {
   // The first eight key units of every kSampleStep-th entry: the upper levels
   // of every binary search, without a look at the entries or the key text.
   std::vector<KeySample> searchSamples_;
+  // For each first unit below 256, where its samples begin (one more entry
+  // for the end): a search starts within its word's first unit.
+  std::vector<uint32_t> samplesByFirstUnit_;
   // The highest count of every kSampleStep entries in key order: a walk over
   // a long run of keys passes over blocks that cannot reach the kept counts.
   std::vector<uint32_t> blockMaxCounts_;
