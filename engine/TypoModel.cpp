@@ -13,7 +13,6 @@ namespace tesselin {
 namespace {
 
 constexpr int kLetterCount = 30;
-constexpr int kOtherLetter = 30;
 constexpr float kOutside = 1000.0f;
 constexpr int32_t kOutsideEdits = 99;
 constexpr char16_t kApostrophe = u'\'';
@@ -172,8 +171,6 @@ struct TypoModel::Search {
 
   const SearchTables& tables;
   uint32_t typedMask = 0;
-  // Letters whose key or neighbour keys the typed word uses.
-  uint32_t nearTyped = 0;
   // How often each letter index occurs in the typed word; for each, the
   // letters a substitution from it reaches at neighbour cost; and all letters
   // some typed letter reaches so.
@@ -202,14 +199,6 @@ TypoModel::TypoModel(const Lexicon* lexicon) : lexicon_(lexicon) { SetKeyboard(K
 void TypoModel::SetKeyboard(const KeyboardNeighbours& keyboard) {
   keyboard_ = keyboard;
   allKeys_ = keyboard_.AllKeys();
-  letterNeighbourMasks_.fill(0);
-  for (int x = 0; x < kLetterCount; ++x) {
-    uint32_t mask = 1u << x;
-    for (char16_t neighbour : keyboard_.NeighbourKeys(LetterOf(x))) {
-      mask |= 1u << std::min(LetterIndex(neighbour), kOtherLetter);
-    }
-    letterNeighbourMasks_[static_cast<size_t>(x)] = mask;
-  }
 }
 
 SearchTables TypoModel::BuildTables(std::u16string_view low) const {
@@ -322,7 +311,7 @@ void TypoModel::Consider(std::u16string_view key, uint32_t keyMask, uint32_t cou
   const size_t maxLength = std::max(n, key.size());
   Best& best = search.best;
 
-  // Branch and bound: the letter-set bound is a lower bound of the distance,
+  // Branch and bound: the letter bounds are lower bounds of the distance,
   // and every candidate has at least one edit, so a candidate whose best
   // possible score cannot beat the one kept is skipped, and the distance
   // need only be followed as far as it could still win. The margins keep
@@ -545,9 +534,6 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
   const SearchTables tables = BuildTables(s);
   Search search{tables};
   search.typedMask = LetterMask(s);
-  for (size_t x = 0; x < letterNeighbourMasks_.size(); ++x) {
-    if (letterNeighbourMasks_[x] & search.typedMask) search.nearTyped |= 1u << x;
-  }
   for (size_t i = 0; i < n; ++i) {
     const auto x = static_cast<size_t>(LetterIndex(s[i]));
     ++search.typedCounts[x];

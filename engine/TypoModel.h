@@ -54,7 +54,7 @@ class TypoModel {
   // The model searches `lexicon`, which it does not own and which must outlive it.
   explicit TypoModel(const Lexicon* lexicon);
 
-  // Takes a copy of the keyboard and recomputes the letter-neighbour masks.
+  // Takes a copy of the keyboard.
   void SetKeyboard(const KeyboardNeighbours& keyboard);
 
   // The best lexicon word for `word`, or not present.
@@ -93,7 +93,6 @@ class TypoModel {
   KeyboardNeighbours keyboard_;
   // The keyboard's keys in row order, kept so that a search need not build them.
   std::u16string allKeys_;
-  std::array<uint32_t, 32> letterNeighbourMasks_{};
 };
 
 }  // namespace tesselin
