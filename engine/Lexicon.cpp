@@ -1,6 +1,7 @@
 #include "engine/Lexicon.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <span>
 #include <utility>
@@ -344,11 +345,24 @@ void Lexicon::Build(std::u16string_view text) {
   std::vector<uint32_t> indexLists;
   BuildIndexes(itemAtLine, firstLetterIndex, twoLetterIndex, indexLists);
   itemAtLine = {};
+  std::vector<uint32_t> indexLetterMasks(indexLists.size());
+  std::vector<uint8_t> indexCountWidths(indexLists.size());
+  for (size_t slot = 0; slot < indexLists.size(); ++slot) {
+    const LexiconEntry& listed = entries[indexLists[slot]];
+    indexLetterMasks[slot] = listed.letterMask;
+    indexCountWidths[slot] = static_cast<uint8_t>(std::bit_width(listed.count));
+  }
 
   std::vector<KeySample> searchSamples;
   searchSamples.reserve(entries.size() / kSampleStep + 1);
   for (size_t i = 0; i < entries.size(); i += kSampleStep) {
     searchSamples.push_back(SampleOf({keyText.data() + entries[i].keyOffset, entries[i].keyLength}));
+  }
+
+  std::vector<uint32_t> samplesByFirstUnit(257);
+  for (uint32_t unit = 0, sample = 0; unit <= 256; ++unit) {
+    while (sample < searchSamples.size() && (searchSamples[sample].high >> 48) < unit) ++sample;
+    samplesByFirstUnit[unit] = sample;
   }
 
   std::vector<uint32_t> blockMaxCounts((entries.size() + kSampleStep - 1) / kSampleStep, 0);
@@ -370,7 +384,10 @@ void Lexicon::Build(std::u16string_view text) {
   firstLetterIndex_ = std::move(firstLetterIndex);
   twoLetterIndex_ = std::move(twoLetterIndex);
   indexLists_ = std::move(indexLists);
+  indexLetterMasks_ = std::move(indexLetterMasks);
+  indexCountWidths_ = std::move(indexCountWidths);
   searchSamples_ = std::move(searchSamples);
+  samplesByFirstUnit_ = std::move(samplesByFirstUnit);
   blockMaxCounts_ = std::move(blockMaxCounts);
   casingVariants_ = std::move(casingVariants);
   variantText_ = std::move(variantText);
@@ -384,7 +401,14 @@ Lexicon::KeySample Lexicon::SampleOf(std::u16string_view word) {
 // can hold the word, so the binary search over the entries and the key text
 // touches a few neighbouring cache lines instead of one far line per step.
 uint32_t Lexicon::LowerBound(std::u16string_view lowerWord) const {
-  const auto [below, above] = std::equal_range(searchSamples_.begin(), searchSamples_.end(), SampleOf(lowerWord));
+  // Samples of a smaller first unit are less than the word's, of a greater one greater.
+  auto first = searchSamples_.begin();
+  auto last = searchSamples_.end();
+  if (!lowerWord.empty() && lowerWord[0] < 256 && !samplesByFirstUnit_.empty()) {
+    first = searchSamples_.begin() + samplesByFirstUnit_[lowerWord[0]];
+    last = searchSamples_.begin() + samplesByFirstUnit_[lowerWord[0] + 1u];
+  }
+  const auto [below, above] = std::equal_range(first, last, SampleOf(lowerWord));
   // A sample less than the word's is a key less than the word; one greater
   // is a key greater than the word.
   const size_t from = below == searchSamples_.begin() ? 0 : (below - searchSamples_.begin() - 1) * kSampleStep;
@@ -419,6 +443,57 @@ std::optional<uint32_t> Lexicon::ListedCount(std::u16string_view word) const {
   const uint32_t found = Find(lower.View());
   if (found == kNotFound) return std::nullopt;
   return entries_[found].count;
+}
+
+Lexicon::EntryRange Lexicon::NarrowByUnit(EntryRange within, size_t position, char16_t unit) const {
+  // Keys that end at `position` sort first, then the keys by their unit there.
+  const auto unitAt = [&](uint32_t i) {
+    const LexiconEntry& entry = entries_[i];
+    return position < entry.keyLength ? static_cast<int32_t>(keyText_[entry.keyOffset + position]) : -1;
+  };
+  const auto target = static_cast<int32_t>(unit);
+  uint32_t low = within.begin;
+  uint32_t high = std::min<uint32_t>(within.end, static_cast<uint32_t>(entries_.size()));
+  while (low < high) {
+    const uint32_t mid = low + (high - low) / 2;
+    if (unitAt(mid) < target) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  const uint32_t begin = low;
+  high = std::min<uint32_t>(within.end, static_cast<uint32_t>(entries_.size()));
+  while (low < high) {
+    const uint32_t mid = low + (high - low) / 2;
+    if (unitAt(mid) <= target) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return {begin, low};
+}
+
+std::optional<uint32_t> Lexicon::ListedCountIn(EntryRange range, std::u16string_view word) const {
+  LowerBuffer lower;
+  if (range.Empty() || range.end > entries_.size() || !lower.Set(word)) return std::nullopt;
+  const std::u16string_view low = lower.View();
+  const auto it = std::lower_bound(entries_.begin() + range.begin, entries_.begin() + range.end, low,
+                                   [this](const LexiconEntry& entry, std::u16string_view w) { return Key(entry) < w; });
+  if (it == entries_.begin() + range.end || Key(*it) != low) return std::nullopt;
+  return it->count;
+}
+
+std::optional<uint32_t> Lexicon::ListedCountInList(const IndexList& list, std::u16string_view word) const {
+  LowerBuffer lower;
+  if (list.entries.empty() || !lower.Set(word)) return std::nullopt;
+  const std::u16string_view low = lower.View();
+  const uint32_t mask = LetterMask(low);
+  for (size_t i = 0; i < list.entries.size(); ++i) {
+    if (list.letterMasks[i] == mask && KeyOf(list.entries[i]) == low) return CountOf(list.entries[i]);
+  }
+  return std::nullopt;
 }
 
 size_t Lexicon::LongestKeyPrefix(std::u16string_view lowerWord) const {
@@ -525,13 +600,31 @@ std::span<const uint32_t> Lexicon::EntriesByFirstTwo(char16_t ch1, char16_t ch2,
   return span == nullptr ? std::span<const uint32_t>() : std::span(indexLists_).subspan(span->offset, span->count);
 }
 
+Lexicon::IndexList Lexicon::ListAt(uint32_t offset, uint32_t count) const {
+  return {std::span(indexLists_).subspan(offset, count), indexLetterMasks_.data() + offset,
+          indexCountWidths_.data() + offset};
+}
+
+Lexicon::IndexList Lexicon::ListByFirstLetter(char16_t ch, size_t length) const {
+  if (length > kMaxWordLength) return {};
+  const auto* span = firstLetterIndex_.Find(FirstLetterKey(ToLower(ch), length));
+  return span == nullptr ? IndexList() : ListAt(span->offset, span->count);
+}
+
+Lexicon::IndexList Lexicon::ListByFirstTwo(char16_t ch1, char16_t ch2, size_t length) const {
+  if (length > kMaxWordLength) return {};
+  const auto* span = twoLetterIndex_.Find(FirstTwoKey(ToLower(ch1), ToLower(ch2), length));
+  return span == nullptr ? IndexList() : ListAt(span->offset, span->count);
+}
+
 size_t Lexicon::TextBytes() const {
   return (keyText_.capacity() + displayText_.capacity() + variantText_.capacity()) * sizeof(char16_t);
 }
 
 size_t Lexicon::TableBytes() const {
   return entries_.capacity() * sizeof(LexiconEntry) + indexLists_.capacity() * sizeof(uint32_t) +
-         searchSamples_.capacity() * sizeof(KeySample) + blockMaxCounts_.capacity() * sizeof(uint32_t) + casingVariants_.capacity() * sizeof(VariantRun) +
+         indexLetterMasks_.capacity() * sizeof(uint32_t) + indexCountWidths_.capacity() +
+         searchSamples_.capacity() * sizeof(KeySample) + samplesByFirstUnit_.capacity() * sizeof(uint32_t) + blockMaxCounts_.capacity() * sizeof(uint32_t) + casingVariants_.capacity() * sizeof(VariantRun) +
          firstLetterIndex_.Bytes() + twoLetterIndex_.Bytes();
 }
 

@@ -41,6 +41,21 @@ class Lexicon {
   // The count of a listed word, or nothing when it is not listed: one look-up
   // where Contains and Count would take two.
   std::optional<uint32_t> ListedCount(std::u16string_view word) const;
+  // A run of entries in key order, [begin, end).
+  struct EntryRange {
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    bool Empty() const { return begin >= end; }
+  };
+  EntryRange AllEntries() const { return {0, static_cast<uint32_t>(entries_.size())}; }
+  // The entries of `within`, whose keys all share their first `position`
+  // units, that have `unit` at `position`: applied unit by unit, the run of
+  // keys that begin with a word's first units, each step searching only the
+  // run of the step before.
+  EntryRange NarrowByUnit(EntryRange within, size_t position, char16_t unit) const;
+  // ListedCount, searching only `range`: right when the word can only be
+  // listed there (its start narrowed the range).
+  std::optional<uint32_t> ListedCountIn(EntryRange range, std::u16string_view word) const;
   // The length of the longest start of an already lower-cased word that some
   // key begins with: words that differ from it only after that many units
   // can be listed, the others cannot.
@@ -53,6 +68,22 @@ class Lexicon {
   // Index lists for the typo search, in order of each word's first line.
   std::span<const uint32_t> EntriesByFirstLetter(char16_t ch, size_t length) const;
   std::span<const uint32_t> EntriesByFirstTwo(char16_t ch1, char16_t ch2, size_t length) const;
+
+  // An index list with, slot by slot, each entry's letter mask and the bit
+  // width of its count: the typo search rejects most entries from these
+  // alone, reading them in one sequential sweep instead of one scattered
+  // entry record each.
+  struct IndexList {
+    std::span<const uint32_t> entries;
+    const uint32_t* letterMasks = nullptr;
+    const uint8_t* countWidths = nullptr;
+  };
+  IndexList ListByFirstLetter(char16_t ch, size_t length) const;
+  // ListedCount of a word, searching only `list`: right when the list is the
+  // one of the word's first two letters and length, which holds it if any
+  // does. The masks, read in order, rule out nearly every other entry.
+  std::optional<uint32_t> ListedCountInList(const IndexList& list, std::u16string_view word) const;
+  IndexList ListByFirstTwo(char16_t ch1, char16_t ch2, size_t length) const;
 
   // Direct access by entry number; an entry number out of range gives an
   // empty key, count 0 and mask 0.
@@ -71,6 +102,10 @@ class Lexicon {
   // for each one in turn dominates the typo search.
   void PrefetchEntry(uint32_t entryNumber) const {
     if (entryNumber < entries_.size()) __builtin_prefetch(&entries_[entryNumber]);
+  }
+  // The same for an entry's key; reads the entry's record.
+  void PrefetchKey(uint32_t entryNumber) const {
+    if (entryNumber < entries_.size()) __builtin_prefetch(keyText_.data() + entries_[entryNumber].keyOffset);
   }
 
   size_t Size() const { return entries_.size(); }
@@ -103,6 +138,7 @@ class Lexicon {
   // The first entry whose key is not less than the word.
   uint32_t LowerBound(std::u16string_view lowerWord) const;
   uint32_t Find(std::u16string_view lowerWord) const;
+  IndexList ListAt(uint32_t offset, uint32_t count) const;
   std::u16string_view Key(const LexiconEntry& entry) const {
     return {keyText_.data() + entry.keyOffset, entry.keyLength};
   }
@@ -116,6 +152,9 @@ class Lexicon {
   SpanMap<uint32_t> firstLetterIndex_;
   SpanMap<uint64_t> twoLetterIndex_;
   std::vector<uint32_t> indexLists_;
+  // Parallel to indexLists_: the listed entry's letter mask and count width.
+  std::vector<uint32_t> indexLetterMasks_;
+  std::vector<uint8_t> indexCountWidths_;
   // Entry number to the spellings of its lines, in file order, for words of
   // two or more lines; a map sorted by entry number, searched by halving.
   std::vector<VariantRun> casingVariants_;
@@ -123,6 +162,9 @@ class Lexicon {
   // The first eight key units of every kSampleStep-th entry: the upper levels
   // of every binary search, without a look at the entries or the key text.
   std::vector<KeySample> searchSamples_;
+  // For each first unit below 256, where its samples begin (one more entry
+  // for the end): a search starts within its word's first unit.
+  std::vector<uint32_t> samplesByFirstUnit_;
   // The highest count of every kSampleStep entries in key order: a walk over
   // a long run of keys passes over blocks that cannot reach the kept counts.
   std::vector<uint32_t> blockMaxCounts_;

@@ -3,6 +3,7 @@
 // lists costs a few bytes per list instead of a node and a vector each.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -60,8 +61,9 @@ class SpanMap {
 
   size_t Probe(Key key) const {
     const size_t mask = slots_.size() - 1;
-    // Fibonacci hashing spreads the packed character-and-length keys.
-    size_t i = static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    // Fibonacci hashing spreads the packed character-and-length keys: the
+    // product's top bits depend on every bit of the key.
+    size_t i = static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> shift_);
     while (slots_[i].key != kFree && slots_[i].key != key) i = (i + 1) & mask;
     return i;
   }
@@ -70,6 +72,7 @@ class SpanMap {
     std::vector<Slot> old;
     old.swap(slots_);
     slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    shift_ = 64 - std::countr_zero(slots_.size());
     for (const Slot& slot : old) {
       if (slot.key != kFree) slots_[Probe(slot.key)] = slot;
     }
@@ -77,6 +80,7 @@ class SpanMap {
 
   std::vector<Slot> slots_;
   size_t size_ = 0;
+  int shift_ = 64;  // 64 - log2(number of slots)
 };
 
 }  // namespace tesselin

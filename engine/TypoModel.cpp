@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/CharCase.h"
 #include "engine/Lexicon.h"
@@ -12,7 +13,6 @@ namespace tesselin {
 namespace {
 
 constexpr int kLetterCount = 30;
-constexpr int kOtherLetter = 30;
 constexpr float kOutside = 1000.0f;
 constexpr int32_t kOutsideEdits = 99;
 constexpr char16_t kApostrophe = u'\'';
@@ -25,11 +25,47 @@ int CountLetters(uint32_t mask) {
   return static_cast<int>((((mask + (mask >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
 }
 
+// Four letter masks at once, in the lanes of one vector register (the
+// portable target has 128-bit vectors): the bound's arithmetic costs a
+// quarter per entry.
+using Lanes = uint32_t __attribute__((vector_size(16)));
+using SignedLanes = int32_t __attribute__((vector_size(16)));
+
+SignedLanes CountLetters(Lanes masks) {
+  masks = masks - ((masks >> 1) & 0x55555555u);
+  masks = (masks & 0x33333333u) + ((masks >> 2) & 0x33333333u);
+  masks = (masks + (masks >> 4)) & 0x0F0F0F0Fu;
+  masks = masks + (masks >> 8);
+  masks = masks + (masks >> 16);
+  return reinterpret_cast<SignedLanes>(masks & 0x3Fu);
+}
+
+SignedLanes Min(SignedLanes a, SignedLanes b) { return a < b ? a : b; }
+SignedLanes Max(SignedLanes a, SignedLanes b) { return a > b ? a : b; }
+
 // The character of a letter index below 30.
 char16_t LetterOf(int index) {
   static constexpr char16_t kExtra[] = {u'\u00E4', u'\u00F6', u'\u00FC', u'\u00DF'};
   return index < 26 ? static_cast<char16_t>(u'a' + index) : kExtra[index - 26];
 }
+
+}  // namespace
+
+namespace {
+
+// One cell of the cost matrix: the cost's bits above the edit count. Costs
+// are never negative, so comparing two cells as numbers compares their costs
+// and, on equal costs, their edit counts: the cheapest move with the fewest
+// edits is one minimum, without a branch.
+using Cell = uint64_t;
+
+Cell MakeCell(float cost, uint32_t edits) {
+  return static_cast<Cell>(std::bit_cast<uint32_t>(cost)) << 32 | edits;
+}
+float CostOf(Cell cell) { return std::bit_cast<float>(static_cast<uint32_t>(cell >> 32)); }
+uint32_t EditsOf(Cell cell) { return static_cast<uint32_t>(cell); }
+// The cell reached from `from` by one more edit of cost `step`.
+Cell Step(Cell from, float step) { return MakeCell(CostOf(from) + step, EditsOf(from) + 1); }
 
 }  // namespace
 
@@ -44,80 +80,78 @@ EditDistance KeyboardEditDistance(const SearchTables& tables, std::u16string_vie
   if (std::labs(lengthGap) > band) return {kOutside, kOutsideEdits};
 
   constexpr size_t kSide = kMaxSearchLength + 1;
-  float cost[kSide][kSide];
-  int32_t edits[kSide][kSide];
-  cost[0][0] = 0.0f;
-  edits[0][0] = 0;
+  const Cell outside = MakeCell(kOutside, kOutsideEdits);
+  Cell d[kSide][kSide];
+  d[0][0] = MakeCell(0.0f, 0);
   // The band reads the first column and row only up to one cell beyond its
   // width; the search's cutoffs keep the band narrow, so the rest is not filled.
   const size_t edge = static_cast<size_t>(band) + 1;
   for (size_t i = 1; i <= std::min(n, edge); ++i) {
-    cost[i][0] = 1.75f + 1.5f * static_cast<float>(i - 1);
-    edits[i][0] = static_cast<int32_t>(i);
+    d[i][0] = MakeCell(1.75f + 1.5f * static_cast<float>(i - 1), static_cast<uint32_t>(i));
   }
   for (size_t j = 1; j <= std::min(m, edge); ++j) {
-    cost[0][j] = 1.25f + static_cast<float>(j - 1);
-    edits[0][j] = static_cast<int32_t>(j);
+    d[0][j] = MakeCell(1.25f + static_cast<float>(j - 1), static_cast<uint32_t>(j));
   }
 
-  // Letter indexes of the key, looked up once rather than once per cell.
+  // What depends on the key alone, once rather than once per cell: its
+  // letter indexes and the cost of inserting each of its letters.
   uint8_t keyLetters[kMaxSearchLength];
-  for (size_t j = 0; j < m; ++j) keyLetters[j] = static_cast<uint8_t>(LetterIndex(t[j]));
+  float insertion[kMaxSearchLength + 1];
+  for (size_t j = 1; j <= m; ++j) {
+    keyLetters[j - 1] = static_cast<uint8_t>(LetterIndex(t[j - 1]));
+    insertion[j] = j == 1 ? 1.25f : (t[j - 1] == t[j - 2] ? 0.75f : 1.0f);
+  }
 
+  // A cell k columns off the diagonal leaves the path at least k insertions
+  // or deletions to get there and |gap - k| more to reach the end, each at
+  // least 0.75: a cell where those exceed the band's width is on no path
+  // within the cutoff, so the band keeps only the offsets from `fromOffset`
+  // to `toOffset`. Paths within the cutoff never leave it, and two rows
+  // beyond the cutoff still rule out every path.
+  const long spare = (band - std::labs(lengthGap)) / 2;
+  const long fromOffset = std::min(0L, lengthGap) - spare;
+  const long toOffset = std::max(0L, lengthGap) + spare;
   float previousRowMinimum = 0.0f;
   for (size_t i = 1; i <= n; ++i) {
-    const size_t lo = static_cast<size_t>(std::max(1L, static_cast<long>(i) - band));
-    const size_t hi = static_cast<size_t>(std::min(static_cast<long>(i) + band, static_cast<long>(m)));
+    const size_t lo = static_cast<size_t>(std::max(1L, static_cast<long>(i) + fromOffset));
+    const size_t hi = static_cast<size_t>(std::min(static_cast<long>(i) + toOffset, static_cast<long>(m)));
+    Cell* const row = d[i];
+    const Cell* const above = d[i - 1];
+    const Cell* const twoAbove = i > 1 ? d[i - 2] : nullptr;
     // The cells just outside the band are read by the next cells and rows.
-    if (lo > 1) {
-      cost[i][lo - 1] = kOutside;
-      edits[i][lo - 1] = kOutsideEdits;
-    }
-    if (hi < m) {
-      cost[i][hi + 1] = kOutside;
-      edits[i][hi + 1] = kOutsideEdits;
-    }
+    if (lo > 1) row[lo - 1] = outside;
+    if (hi < m) row[hi + 1] = outside;
     const char16_t a = s[i - 1];
-    float rowMinimum = kOutside;
+    const char16_t previousTyped = i > 1 ? s[i - 2] : 0;
+    const float* const substitution = tables.substitution[i - 1].data();
+    const float deletion = i == 1 ? 1.75f : (tables.cheapDeletion[i - 1] ? 0.75f : 1.5f);
+    Cell rowMinimum = outside;
+    Cell left = row[lo - 1];
     for (size_t j = lo; j <= hi; ++j) {
       const char16_t b = t[j - 1];
       // Match or substitute.
-      float bestCost;
-      int32_t bestEdits;
+      Cell best;
       if (a == b) {
-        bestCost = cost[i - 1][j - 1];
-        bestEdits = edits[i - 1][j - 1];
+        best = above[j - 1];
       } else {
-        const size_t letter = keyLetters[j - 1];
-        const float substitution = (i == 1 && j == 1) ? tables.firstLetter[letter] : tables.substitution[i - 1][letter];
-        bestCost = cost[i - 1][j - 1] + substitution;
-        bestEdits = edits[i - 1][j - 1] + 1;
+        const float cost = (i == 1 && j == 1) ? tables.firstLetter[keyLetters[0]] : substitution[keyLetters[j - 1]];
+        best = Step(above[j - 1], cost);
       }
-      auto consider = [&](float candidateCost, int32_t candidateEdits) {
-        if (candidateCost < bestCost || (candidateCost == bestCost && candidateEdits < bestEdits)) {
-          bestCost = candidateCost;
-          bestEdits = candidateEdits;
-        }
-      };
-      // Delete a.
-      const float deletion = i == 1 ? 1.75f : (tables.cheapDeletion[i - 1] ? 0.75f : 1.5f);
-      consider(cost[i - 1][j] + deletion, edits[i - 1][j] + 1);
-      // Insert b.
-      const float insertion = j == 1 ? 1.25f : (b == t[j - 2] ? 0.75f : 1.0f);
-      consider(cost[i][j - 1] + insertion, edits[i][j - 1] + 1);
+      best = std::min(best, Step(above[j], deletion));  // delete a
+      best = std::min(best, Step(left, insertion[j]));  // insert b
       // Swap of two neighbouring letters.
-      if (i > 1 && j > 1 && a == t[j - 2] && b == s[i - 2]) {
-        const float swap = (i == 2 && j == 2) ? 0.35f : 0.2f;
-        consider(cost[i - 2][j - 2] + swap, edits[i - 2][j - 2] + 1);
+      if (j > 1 && a == t[j - 2] && b == previousTyped && i > 1) {
+        best = std::min(best, Step(twoAbove[j - 2], (i == 2 && j == 2) ? 0.35f : 0.2f));
       }
-      cost[i][j] = bestCost;
-      edits[i][j] = bestEdits;
-      rowMinimum = std::min(rowMinimum, bestCost);
+      row[j] = best;
+      left = best;
+      rowMinimum = std::min(rowMinimum, best);
     }
-    if (rowMinimum > cutoff && previousRowMinimum > cutoff) return {rowMinimum, kOutsideEdits};
-    previousRowMinimum = rowMinimum;
+    const float rowMinimumCost = CostOf(rowMinimum);
+    if (rowMinimumCost > cutoff && previousRowMinimum > cutoff) return {rowMinimumCost, kOutsideEdits};
+    previousRowMinimum = rowMinimumCost;
   }
-  return {cost[n][m], edits[n][m]};
+  return {CostOf(d[n][m]), static_cast<int32_t>(EditsOf(d[n][m]))};
 }
 
 // The best entry so far; the key is copied so that keys built during the
@@ -133,11 +167,27 @@ struct TypoModel::Best {
 
 // One search: its tables, the typed word's letters, and the best so far.
 struct TypoModel::Search {
+  explicit Search(const SearchTables& searchTables) : tables(searchTables) {}
+
   const SearchTables& tables;
   uint32_t typedMask = 0;
-  // Letters whose key or neighbour keys the typed word uses.
-  uint32_t nearTyped = 0;
+  // How often each letter index occurs in the typed word; for each, the
+  // letters a substitution from it reaches at neighbour cost; and all letters
+  // some typed letter reaches so.
+  std::array<uint8_t, 32> typedCounts{};
+  std::array<uint32_t, 32> cheapFrom{};
+  uint32_t cheapTargets = 0;
+  // For each distinct typed letter, its own bit and those of cheapFrom, in
+  // every lane: a key that meets none of them lacks the letter and has no
+  // neighbour of it.
+  std::array<Lanes, 32> letterOrNeighbours{};
+  size_t typedLetterCount = 0;
   bool hasApostrophe = false;
+  // The counts of the typed word without its first letter, and of the typed
+  // word after each key (in keyboard order) that makes a listed word.
+  std::optional<uint32_t> withoutFirstCount;
+  std::array<std::pair<char16_t, uint32_t>, 64> missedFirst{};
+  size_t missedFirstCount = 0;
   Best best;
   // A score that some candidate of the same-first-letter pass reaches: the
   // search result scores at least this much (prunes before the first find).
@@ -148,14 +198,7 @@ TypoModel::TypoModel(const Lexicon* lexicon) : lexicon_(lexicon) { SetKeyboard(K
 
 void TypoModel::SetKeyboard(const KeyboardNeighbours& keyboard) {
   keyboard_ = keyboard;
-  letterNeighbourMasks_.fill(0);
-  for (int x = 0; x < kLetterCount; ++x) {
-    uint32_t mask = 1u << x;
-    for (char16_t neighbour : keyboard_.NeighbourKeys(LetterOf(x))) {
-      mask |= 1u << std::min(LetterIndex(neighbour), kOtherLetter);
-    }
-    letterNeighbourMasks_[static_cast<size_t>(x)] = mask;
-  }
+  allKeys_ = keyboard_.AllKeys();
 }
 
 SearchTables TypoModel::BuildTables(std::u16string_view low) const {
@@ -177,29 +220,98 @@ SearchTables TypoModel::BuildTables(std::u16string_view low) const {
 }
 
 float TypoModel::LetterSetBound(uint32_t keyMask, size_t keyLength, const Search& search) const {
-  // Every letter one word has and the other lacks costs at least a neighbour
-  // substitution, or more when no neighbour is there.
+  // Letters one word has and the other lacks. Each occurrence of them needs
+  // its own deletion or insertion (at least 0.75) or a substitution, which
+  // takes one from each side: at least 0.35 when both sides have a neighbour
+  // on the other, else 1.0. The lengths fix how many letters the typed word
+  // has over: at least one per missing letter, and the key's extra letters
+  // plus the length difference. Counted in twentieths.
   const uint32_t extra = keyMask & ~search.typedMask;
-  const float sumExtra = 0.35f * static_cast<float>(CountLetters(extra & search.nearTyped)) +
-                         0.75f * static_cast<float>(CountLetters(extra & ~search.nearTyped));
-  float sumMissing = 0.0f;
-  for (uint32_t missing = search.typedMask & ~keyMask; missing != 0; missing &= missing - 1) {
-    const int x = std::countr_zero(missing);
-    sumMissing += (keyMask & letterNeighbourMasks_[static_cast<size_t>(x)]) ? 0.35f : 0.75f;
+  const uint32_t missing = search.typedMask & ~keyMask;
+  const int extraLetters = CountLetters(extra);
+  const int farExtra = CountLetters(extra & ~search.cheapTargets);
+  const int missingLetters = CountLetters(missing);
+  int farMissing = 0;
+  for (uint32_t letters = missing; letters != 0; letters &= letters - 1) {
+    farMissing += (search.cheapFrom[static_cast<size_t>(std::countr_zero(letters))] & keyMask) == 0 ? 1 : 0;
   }
-  const size_t n = search.tables.word.size();
-  const float lengthGap = static_cast<float>(n > keyLength ? n - keyLength : keyLength - n);
-  return std::max({0.75f * lengthGap, sumExtra, sumMissing});
+  const int gap = static_cast<int>(search.tables.word.size()) - static_cast<int>(keyLength);
+  const int excess = std::max({missingLetters, extraLetters + gap, gap, 0});
+  const int deficit = excess - gap;
+  const int nearPairs = std::min(excess - farMissing, deficit - farExtra);
+  const int otherPairs = std::min(excess, deficit) - nearPairs;
+  return 0.05f * static_cast<float>(15 * (excess + deficit) - 23 * nearPairs - 10 * otherPairs);
 }
 
-void TypoModel::Consider(std::u16string_view key, uint32_t count, float bound, float limit, float cap,
+void TypoModel::LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, const Search& search,
+                                float* bounds) const {
+  // LetterSetBound of four keys of one length, lane by lane.
+  Lanes keys;
+  std::memcpy(&keys, keyMasks, sizeof keys);
+  const Lanes extra = keys & ~search.typedMask;
+  const Lanes missing = ~keys & search.typedMask;
+  const SignedLanes extraLetters = CountLetters(extra);
+  const SignedLanes farExtra = CountLetters(extra & ~search.cheapTargets);
+  const SignedLanes missingLetters = CountLetters(missing);
+  SignedLanes farMissing = {0, 0, 0, 0};
+  for (size_t k = 0; k < search.typedLetterCount; ++k) {
+    // -1 in the lanes where the letter is missing and has no neighbour.
+    farMissing -= (keys & search.letterOrNeighbours[k]) == 0;
+  }
+  const int gap = static_cast<int>(search.tables.word.size()) - static_cast<int>(keyLength);
+  const SignedLanes excess = Max(Max(missingLetters, extraLetters + gap), SignedLanes{} + std::max(gap, 0));
+  const SignedLanes deficit = excess - gap;
+  const SignedLanes nearPairs = Min(excess - farMissing, deficit - farExtra);
+  const SignedLanes otherPairs = Min(excess, deficit) - nearPairs;
+  // 15, 23 and 10 times, by shifts: the portable target multiplies lanes slowly.
+  const SignedLanes sum = excess + deficit;
+  const SignedLanes units =
+      ((sum << 4) - sum) - ((nearPairs << 4) + (nearPairs << 3) - nearPairs) - ((otherPairs << 3) + (otherPairs << 1));
+  for (int lane = 0; lane < 4; ++lane) bounds[lane] = 0.05f * static_cast<float>(units[lane]);
+}
+
+float TypoModel::LetterCountBound(std::u16string_view key, uint32_t keyMask, const Search& search) {
+  // Letters of either word that the other cannot match, counted with their
+  // repeats: each needs its own deletion, insertion or substitution, and a
+  // substitution pairs one of each side at neighbour cost only when both have
+  // a neighbour on the other side.
+  std::array<uint8_t, 32> left = search.typedCounts;
+  int deficit = 0;
+  int deficitNear = 0;
+  for (const char16_t ch : key) {
+    const int x = LetterIndex(ch);
+    if (left[static_cast<size_t>(x)] > 0) {
+      --left[static_cast<size_t>(x)];
+    } else {
+      ++deficit;
+      deficitNear += static_cast<int>((search.cheapTargets >> x) & 1u);
+    }
+  }
+  int excess = 0;
+  int excessNear = 0;
+  for (uint32_t letters = search.typedMask; letters != 0; letters &= letters - 1) {
+    const auto x = static_cast<size_t>(std::countr_zero(letters));
+    excess += left[x];
+    if (search.cheapFrom[x] & keyMask) excessNear += left[x];
+  }
+  // Unpaired letters cost at least 0.75 each; a pair of near letters at least
+  // 0.35, any other pair 1.0.
+  const int nearPairs = std::min(excessNear, deficitNear);
+  const int otherPairs = std::min(excess, deficit) - nearPairs;
+  return 0.75f * static_cast<float>(excess + deficit) - 1.15f * static_cast<float>(nearPairs) -
+         0.5f * static_cast<float>(otherPairs);
+}
+
+void TypoModel::Consider(std::u16string_view key, uint32_t keyMask, uint32_t count, float bound, float limit, float cap,
                          Search& search) const {
   if (search.hasApostrophe && key.find(kApostrophe) == std::u16string_view::npos) return;
+  bound = std::max(bound, LetterCountBound(key, keyMask, search));
+  if (limit < bound) return;
   const size_t n = search.tables.word.size();
   const size_t maxLength = std::max(n, key.size());
   Best& best = search.best;
 
-  // Branch and bound: the letter-set bound is a lower bound of the distance,
+  // Branch and bound: the letter bounds are lower bounds of the distance,
   // and every candidate has at least one edit, so a candidate whose best
   // possible score cannot beat the one kept is skipped, and the distance
   // need only be followed as far as it could still win. The margins keep
@@ -245,87 +357,164 @@ float TypoModel::Limit(size_t keyLength, float cap, const Search& search) {
 }
 
 void TypoModel::ScoreListed(std::u16string_view key, float cap, Search& search) const {
-  const std::optional<uint32_t> count = lexicon_->ListedCount(key);
-  if (!count) return;
+  if (const std::optional<uint32_t> count = lexicon_->ListedCount(key)) ScoreCounted(key, *count, cap, search);
+}
+
+void TypoModel::ScoreCounted(std::u16string_view key, uint32_t count, float cap, Search& search) const {
   const float limit = Limit(key.size(), cap, search);
-  const float bound = LetterSetBound(LetterMask(key), key.size(), search);
+  const uint32_t keyMask = LetterMask(key);
+  const float bound = LetterSetBound(keyMask, key.size(), search);
   if (limit < bound) return;
-  Consider(key, *count, bound, limit, cap, search);
+  Consider(key, keyMask, count, bound, limit, cap, search);
 }
 
-void TypoModel::ScoreEntry(uint32_t entry, size_t keyLength, float limit, float cap, Search& search) const {
-  // Once a score is to be beaten, a rare word whose length alone keeps it
-  // from winning is passed over before its letters are looked at.
-  const uint32_t count = lexicon_->CountOf(entry);
-  if (search.best.present || search.floor > -1e8) {
-    const double target = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
-    const size_t n = search.tables.word.size();
-    const double gap = static_cast<double>(n > keyLength ? n - keyLength : keyLength - n);
-    const double maxLength = static_cast<double>(std::max(n, keyLength));
-    const double frequencyCeiling = 0.03 * 0.30103 * static_cast<double>(std::bit_width(count));
-    if (frequencyCeiling + 1.0 - 0.75 * gap / maxLength + 1e-4 <= target) return;
-  }
-  // The letter mask and length decide most entries before the key is read.
-  const float bound = LetterSetBound(lexicon_->LetterMaskOf(entry), keyLength, search);
-  if (limit < bound) return;
-  Consider(lexicon_->KeyOf(entry), count, bound, limit, cap, search);
-}
-
-void TypoModel::ScoreEntries(std::span<const uint32_t> entries, size_t keyLength, float cap,
-                             Search& search) const {
-  // Far enough ahead to hide a memory access behind the entries scored meanwhile.
-  constexpr size_t kAhead = 8;
+void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, float cap, Search& search) const {
   const float limit = Limit(keyLength, cap, search);  // the same for the whole list
-  for (size_t i = 0; i < std::min(kAhead, entries.size()); ++i) lexicon_->PrefetchEntry(entries[i]);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (i + kAhead < entries.size()) lexicon_->PrefetchEntry(entries[i + kAhead]);
-    ScoreEntry(entries[i], keyLength, limit, cap, search);
+  const size_t n = search.tables.word.size();
+  const double gap = static_cast<double>(n > keyLength ? n - keyLength : keyLength - n);
+  const double maxLength = static_cast<double>(std::max(n, keyLength));
+  // Once a score is to be beaten, a rare word whose length alone keeps it
+  // from winning is passed over before its letters are looked at: its count
+  // needs at least `minWidth` bits. Recomputed whenever the score to beat rises.
+  int minWidth = 0;
+  auto updateMinWidth = [&] {
+    if (!search.best.present && search.floor <= -1e8) return;
+    const double target = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
+    while (minWidth <= 32 &&
+           0.03 * 0.30103 * static_cast<double>(minWidth) + 1.0 - 0.75 * gap / maxLength + 1e-4 <= target) {
+      ++minWidth;
+    }
+  };
+  updateMinWidth();
+  // The entries that pass the mask tests are gathered a batch at a time and
+  // their records and keys fetched together, so that the waits for these
+  // scattered reads overlap instead of following one another. A batch
+  // gathered against a lower score to beat only holds more entries; each is
+  // tested again before it is scored.
+  constexpr size_t kBatch = 16;
+  size_t batch[kBatch];
+  float bounds[kBatch];
+  const size_t size = list.entries.size();
+  for (size_t i = 0; i < size;) {
+    size_t gathered = 0;
+    // The letter mask and length decide most entries before the entry is
+    // read; four at a time while the list has four more.
+    for (; i + 4 <= size && gathered + 4 <= kBatch; i += 4) {
+      const uint8_t* widths = list.countWidths + i;
+      if (widths[0] < minWidth && widths[1] < minWidth && widths[2] < minWidth && widths[3] < minWidth) continue;
+      float four[4];
+      LetterSetBounds(list.letterMasks + i, keyLength, search, four);
+      for (size_t lane = 0; lane < 4; ++lane) {
+        if (widths[lane] < minWidth || limit < four[lane]) continue;
+        lexicon_->PrefetchEntry(list.entries[i + lane]);
+        bounds[gathered] = four[lane];
+        batch[gathered++] = i + lane;
+      }
+    }
+    for (; i < size && i + 4 > size && gathered < kBatch; ++i) {
+      if (list.countWidths[i] < minWidth) continue;
+      const float bound = LetterSetBound(list.letterMasks[i], keyLength, search);
+      if (limit < bound) continue;
+      lexicon_->PrefetchEntry(list.entries[i]);
+      bounds[gathered] = bound;
+      batch[gathered++] = i;
+    }
+    for (size_t k = 0; k < gathered; ++k) lexicon_->PrefetchKey(list.entries[batch[k]]);
+    for (size_t k = 0; k < gathered; ++k) {
+      const size_t slot = batch[k];
+      if (list.countWidths[slot] < minWidth) continue;
+      const uint32_t entry = list.entries[slot];
+      Consider(lexicon_->KeyOf(entry), list.letterMasks[slot], lexicon_->CountOf(entry), bounds[k], limit, cap,
+               search);
+      updateMinWidth();
+    }
   }
 }
 
-double TypoModel::LikelyFloor(std::u16string_view s, const Search& search) const {
+double TypoModel::LikelyFloor(std::u16string_view s, Search& search) const {
   // The usual one-edit errors undone: each such word is met by a pass, with
   // the same cap as here, so the best of their scores is a floor.
-  Search scratch{search.tables, search.typedMask, search.nearTyped, search.hasApostrophe, {}};
+  Search scratch = search;
   char16_t buffer[kMaxSearchLength + 2];
   const size_t n = s.size();
-  auto tryKey = [&](size_t length) {
+  // sharing[i]: the entries whose keys begin with the first i letters. A word
+  // that keeps them can only be listed there, and where none is left no
+  // such word is listed.
+  std::array<Lexicon::EntryRange, kMaxSearchLength + 1> sharing;
+  sharing[0] = lexicon_->AllEntries();
+  size_t longest = 0;
+  while (longest < n && !sharing[longest].Empty()) {
+    sharing[longest + 1] = lexicon_->NarrowByUnit(sharing[longest], longest, s[longest]);
+    if (sharing[longest + 1].Empty()) break;
+    ++longest;
+  }
+  auto tryKey = [&](size_t length, size_t kept) {
+    if (kept > longest) return;
     const std::u16string_view key(buffer, length);
-    ScoreListed(key, 1000.0f, scratch);
+    if (const std::optional<uint32_t> count = lexicon_->ListedCountIn(sharing[kept], key)) {
+      ScoreCounted(key, *count, 1000.0f, scratch);
+    }
   };
-  // An edit at position i keeps the first i letters; past the longest start
-  // of the word that any key begins with, no such word is listed.
-  const size_t editable = std::min(lexicon_->LongestKeyPrefix(s) + 1, n);
+  // An edit at position i keeps the first i letters.
+  const size_t editable = std::min(longest + 1, n);
   for (size_t i = 1; i < editable; ++i) {  // one letter too many
     std::copy(s.begin(), s.begin() + static_cast<long>(i), buffer);
     std::copy(s.begin() + static_cast<long>(i) + 1, s.end(), buffer + i);
-    tryKey(n - 1);
+    tryKey(n - 1, i);
   }
   for (size_t i = 1; i + 1 < n && i < editable; ++i) {  // swapped pair
     std::copy(s.begin(), s.end(), buffer);
     std::swap(buffer[i], buffer[i + 1]);
-    tryKey(n);
+    tryKey(n, i);
   }
   for (size_t i = 1; i < editable; ++i) {  // neighbouring key
     std::copy(s.begin(), s.end(), buffer);
     for (char16_t k : keyboard_.NeighbourKeys(s[i])) {
       buffer[i] = k;
-      tryKey(n);
+      tryKey(n, i);
     }
   }
   for (size_t i = 0; i < editable; ++i) {  // missed doubled letter
     std::copy(s.begin(), s.begin() + static_cast<long>(i) + 1, buffer);
     std::copy(s.begin() + static_cast<long>(i), s.end(), buffer + i + 1);
-    tryKey(n + 1);
+    tryKey(n + 1, i + 1);
   }
   // A neighbouring key on the first letter: met by the wrong-first-letter
   // pass, which probes each neighbour followed by the second letter.
   std::copy(s.begin(), s.end(), buffer);
-  for (char16_t h : keyboard_.NeighbourKeys(s[0])) {
-    if (lexicon_->EntriesByFirstTwo(h, s[1], n).empty()) continue;  // cheaper than the look-up
+  const std::u16string_view firstNeighbours = keyboard_.NeighbourKeys(s[0]);
+  // These words differ from the typed one in their first letters, so they
+  // are looked for in the index list of their first two letters and length.
+  const auto listed = [this](std::u16string_view key) {
+    return lexicon_->ListedCountInList(lexicon_->ListByFirstTwo(key[0], key[1], key.size()), key);
+  };
+  for (char16_t h : firstNeighbours) {
     buffer[0] = h;
     const std::u16string_view key(buffer, n);
-    ScoreListed(key, 1.25f, scratch);
+    if (const std::optional<uint32_t> count = listed(key)) ScoreCounted(key, *count, 1.25f, scratch);
+  }
+  // The first two letters swapped: met by the swap probe, with its cap.
+  if (firstNeighbours.find(s[1]) == std::u16string_view::npos) {
+    buffer[0] = s[1];
+    buffer[1] = s[0];
+    const std::u16string_view key(buffer, n);
+    if (const std::optional<uint32_t> count = listed(key)) ScoreCounted(key, *count, 1.1f, scratch);
+  }
+  // A stray first letter, and a missed one: met by their own passes, which
+  // take the counts looked up here.
+  search.withoutFirstCount = listed(s.substr(1));
+  if (search.withoutFirstCount) ScoreCounted(s.substr(1), *search.withoutFirstCount, 1000.0f, scratch);
+  std::copy(s.begin(), s.end(), buffer + 1);
+  for (char16_t k : allKeys_) {
+    buffer[0] = k;
+    const std::u16string_view key(buffer, n + 1);
+    if (const std::optional<uint32_t> count = listed(key)) {
+      if (search.missedFirstCount < search.missedFirst.size()) {
+        search.missedFirst[search.missedFirstCount] = {k, *count};
+      }
+      ++search.missedFirstCount;  // beyond the array's room the pass looks them up again
+      ScoreCounted(key, *count, 1000.0f, scratch);
+    }
   }
   return scratch.best.present ? scratch.best.score : -1e9;
 }
@@ -333,7 +522,7 @@ double TypoModel::LikelyFloor(std::u16string_view s, const Search& search) const
 void TypoModel::Probe(char16_t first, char16_t second, float cap, Search& search) const {
   const size_t n = search.tables.word.size();
   for (size_t length = std::max<size_t>(n - 1, 1); length <= n + 1; ++length) {
-    ScoreEntries(lexicon_->EntriesByFirstTwo(first, second, length), length, cap, search);
+    ScoreEntries(lexicon_->ListByFirstTwo(first, second, length), length, cap, search);
   }
 }
 
@@ -343,17 +532,26 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
   if (s.size() > kMaxSearchLength || lexicon_->Contains(s)) return {};
   const size_t n = s.size();
   const SearchTables tables = BuildTables(s);
-  Search search{tables, 0, 0, false, {}};
+  Search search{tables};
   search.typedMask = LetterMask(s);
-  for (size_t x = 0; x < letterNeighbourMasks_.size(); ++x) {
-    if (letterNeighbourMasks_[x] & search.typedMask) search.nearTyped |= 1u << x;
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<size_t>(LetterIndex(s[i]));
+    ++search.typedCounts[x];
+    for (size_t y = 0; y < 32; ++y) {
+      if (tables.substitution[i][y] < 1.0f) search.cheapFrom[x] |= 1u << y;
+    }
+    search.cheapTargets |= search.cheapFrom[x];
+  }
+  for (uint32_t letters = search.typedMask; letters != 0; letters &= letters - 1) {
+    const auto x = static_cast<size_t>(std::countr_zero(letters));
+    search.letterOrNeighbours[search.typedLetterCount++] = Lanes{} + ((1u << x) | search.cheapFrom[x]);
   }
   search.hasApostrophe = s.find(kApostrophe) != std::u16string::npos;
   search.floor = LikelyFloor(s, search);
 
   // Same first letter, lengths within two.
   for (size_t length = n >= 2 ? n - 2 : 0; length <= n + 2; ++length) {
-    ScoreEntries(lexicon_->EntriesByFirstLetter(s[0], length), length, 1000.0f, search);
+    ScoreEntries(lexicon_->ListByFirstLetter(s[0], length), length, 1000.0f, search);
   }
 
   // Wrong first letter: a neighbour of it, followed by the second letter, a
@@ -384,17 +582,23 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
 
   // Extra first letter.
   const std::u16string_view withoutFirst = std::u16string_view(s).substr(1);
-  ScoreListed(withoutFirst, 1000.0f, search);
+  if (search.withoutFirstCount) ScoreCounted(withoutFirst, *search.withoutFirstCount, 1000.0f, search);
 
-  // Missing first letter.
+  // Missing first letter: the keys listed, in keyboard order.
   char16_t extended[kMaxSearchLength + 2];
   std::copy(s.begin(), s.end(), extended + 1);
   const std::u16string_view withFirst(extended, n + 1);
-  for (char16_t k : keyboard_.AllKeys()) {
-    // Most of these first letters start no key of this length and next letter.
-    if (lexicon_->EntriesByFirstTwo(k, s[0], n + 1).empty()) continue;
-    extended[0] = k;
-    ScoreListed(withFirst, 1000.0f, search);
+  if (search.missedFirstCount <= search.missedFirst.size()) {
+    for (size_t k = 0; k < search.missedFirstCount; ++k) {
+      extended[0] = search.missedFirst[k].first;
+      ScoreCounted(withFirst, search.missedFirst[k].second, 1000.0f, search);
+    }
+  } else {
+    for (char16_t k : allKeys_) {
+      if (lexicon_->EntriesByFirstTwo(k, s[0], n + 1).empty()) continue;
+      extended[0] = k;
+      ScoreListed(withFirst, 1000.0f, search);
+    }
   }
 
   const Best& best = search.best;

@@ -9,10 +9,9 @@
 #include <string_view>
 
 #include "engine/KeyboardNeighbours.h"
+#include "engine/Lexicon.h"
 
 namespace tesselin {
-
-class Lexicon;
 
 struct Candidate {
   // The lexicon's preferred casing of the found key.
@@ -55,7 +54,7 @@ class TypoModel {
   // The model searches `lexicon`, which it does not own and which must outlive it.
   explicit TypoModel(const Lexicon* lexicon);
 
-  // Takes a copy of the keyboard and recomputes the letter-neighbour masks.
+  // Takes a copy of the keyboard.
   void SetKeyboard(const KeyboardNeighbours& keyboard);
 
   // The best lexicon word for `word`, or not present.
@@ -70,23 +69,30 @@ class TypoModel {
   static float Limit(size_t keyLength, float cap, const Search& search);
   // A lower bound of the distance from the letters the two words do not share.
   float LetterSetBound(uint32_t keyMask, size_t keyLength, const Search& search) const;
+  // The same for four keys of one length.
+  void LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, const Search& search, float* bounds) const;
+  // A lower bound of the distance from the letters, with their repeats, that
+  // the two words do not share.
+  static float LetterCountBound(std::u16string_view key, uint32_t keyMask, const Search& search);
   // Scores one candidate key that passed the bound; keeps it when it beats the best so far.
-  void Consider(std::u16string_view key, uint32_t count, float bound, float limit, float cap,
+  void Consider(std::u16string_view key, uint32_t keyMask, uint32_t count, float bound, float limit, float cap,
                 Search& search) const;
   // Scores a key built during the search when the lexicon lists it, and a
-  // lexicon entry of a known key length.
+  // listed key whose count is known.
   void ScoreListed(std::u16string_view key, float cap, Search& search) const;
-  void ScoreEntry(uint32_t entry, size_t keyLength, float limit, float cap, Search& search) const;
+  void ScoreCounted(std::u16string_view key, uint32_t count, float cap, Search& search) const;
   // Scores the entries of one index list, all of key length `keyLength`, in list order.
-  void ScoreEntries(std::span<const uint32_t> entries, size_t keyLength, float cap, Search& search) const;
+  void ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, float cap, Search& search) const;
   // A score the same-first-letter pass is sure to reach, from a few likely words.
-  double LikelyFloor(std::u16string_view low, const Search& search) const;
+  // Also keeps the counts that the first-letter passes look up again.
+  double LikelyFloor(std::u16string_view low, Search& search) const;
   // Scores the entries whose first two letters are `first`, `second`.
   void Probe(char16_t first, char16_t second, float cap, Search& search) const;
 
   const Lexicon* lexicon_;
   KeyboardNeighbours keyboard_;
-  std::array<uint32_t, 32> letterNeighbourMasks_{};
+  // The keyboard's keys in row order, kept so that a search need not build them.
+  std::u16string allKeys_;
 };
 
 }  // namespace tesselin

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "engine/CharCase.h"
 #include "engine/Lexicon.h"
 
 namespace tesselin {
@@ -120,6 +125,152 @@ TEST(TypoModelTest, EqualScoresKeepTheFirstMet) {
   // A higher count wins the tie of distances.
   const Lexicon lexicon = MakeLexicon(u"tart 100\ntest 1000\n");
   EXPECT_EQ(TypoModel(&lexicon).BestCorrection(u"tast").word, u"test");
+}
+
+// The search by the rules alone: every word of every pass scored, with no
+// bound, floor or cutoff that could skip one. The model's search must find
+// exactly what this finds.
+class ExhaustiveSearch {
+ public:
+  ExhaustiveSearch(const Lexicon& lexicon, const KeyboardNeighbours& keyboard, const TypoModel& model)
+      : lexicon_(lexicon), keyboard_(keyboard), model_(model) {}
+
+  Candidate BestCorrection(std::u16string_view word) {
+    if (word.size() <= 2) return {};
+    s_ = ToLower(word);
+    if (s_.size() > kMaxSearchLength || lexicon_.Contains(s_)) return {};
+    tables_ = model_.BuildTables(s_);
+    best_ = {};
+    const size_t n = s_.size();
+    for (size_t length = n >= 2 ? n - 2 : 0; length <= n + 2; ++length) {
+      for (uint32_t e : lexicon_.EntriesByFirstLetter(s_[0], length)) Score(lexicon_.KeyOf(e), lexicon_.CountOf(e), 1000.0f);
+    }
+    std::u16string seconds;
+    const auto addSecond = [&seconds](char16_t c) {
+      if (seconds.find(c) == std::u16string::npos) seconds.push_back(c);
+    };
+    addSecond(s_[1]);
+    for (char16_t c : keyboard_.NeighbourKeys(s_[1])) addSecond(c);
+    addSecond(s_[2]);
+    const std::u16string_view firstNeighbours = keyboard_.NeighbourKeys(s_[0]);
+    for (char16_t h : firstNeighbours) {
+      for (char16_t r : seconds) Probe(h, r, 1.25f);
+      if (seconds.find(h) == std::u16string::npos) Probe(h, h, 1.25f);
+    }
+    if (firstNeighbours.find(s_[1]) == std::u16string_view::npos) Probe(s_[1], s_[0], 1.1f);
+    if (lexicon_.Contains(s_.substr(1))) Score(s_.substr(1), lexicon_.Count(s_.substr(1)), 1000.0f);
+    for (char16_t k : keyboard_.AllKeys()) {
+      std::u16string key(1, k);
+      key += s_;
+      if (lexicon_.Contains(key)) Score(key, lexicon_.Count(key), 1000.0f);
+    }
+    if (!best_.present) return {};
+    best_.word = lexicon_.DisplayForm(bestKey_);
+    return best_;
+  }
+
+ private:
+  void Probe(char16_t a, char16_t b, float cap) {
+    const size_t n = s_.size();
+    for (size_t length = std::max<size_t>(n - 1, 1); length <= n + 1; ++length) {
+      for (uint32_t e : lexicon_.EntriesByFirstTwo(a, b, length)) Score(lexicon_.KeyOf(e), lexicon_.CountOf(e), cap);
+    }
+  }
+
+  void Score(std::u16string_view key, uint32_t count, float cap) {
+    if (s_.find(u'\'') != std::u16string::npos && key.find(u'\'') == std::u16string_view::npos) return;
+    const size_t n = s_.size();
+    const size_t maxLength = std::max(n, key.size());
+    const float limit = std::min({2.0f, 0.4f * static_cast<float>(maxLength), cap}) + 0.01f;
+    EditDistance result = KeyboardEditDistance(tables_, key, limit);
+    if (result.edits == 1 && key.size() == n + 1 && std::fabs(result.distance - 1.0f) < 0.001f) result.distance = 0.8f;
+    const float similarity = 1.0f - result.distance / static_cast<float>(maxLength);
+    if (similarity < 0.6f || result.distance > 2.0f || result.distance > cap + 0.01f) return;
+    const double score = 0.03 * std::log10(std::max<double>(count, 1.0)) + similarity -
+                         0.1 * static_cast<double>(result.edits - 1);
+    if (best_.present && !(score > bestScore_)) return;
+    best_.present = true;
+    best_.similarity = similarity;
+    best_.edits = result.edits;
+    bestScore_ = score;
+    bestKey_ = std::u16string(key);
+  }
+
+  const Lexicon& lexicon_;
+  const KeyboardNeighbours& keyboard_;
+  const TypoModel& model_;
+  std::u16string s_;
+  SearchTables tables_;
+  Candidate best_;
+  double bestScore_ = 0.0;
+  std::u16string bestKey_;
+};
+
+// Words over a few letters, so that many are near one another and letters
+// repeat; counts from a few values, so that scores tie.
+std::u16string RandomWord(std::mt19937& random, size_t length) {
+  static constexpr std::u16string_view kLetters = u"aeeinrrsttlodhu\u00E4\u00DF";
+  std::u16string word;
+  for (size_t i = 0; i < length; ++i) word.push_back(kLetters[random() % kLetters.size()]);
+  return word;
+}
+
+std::u16string Mistype(std::u16string word, std::mt19937& random, const KeyboardNeighbours& keyboard) {
+  for (int edits = 1 + static_cast<int>(random() % 3); edits > 0 && word.size() > 1; --edits) {
+    const size_t at = random() % word.size();
+    switch (random() % 5) {
+      case 0: {
+        const std::u16string_view near = keyboard.NeighbourKeys(word[at]);
+        if (!near.empty()) word[at] = near[random() % near.size()];
+        break;
+      }
+      case 1: word.erase(at, 1); break;
+      case 2: word.insert(at, 1, word[random() % word.size()]); break;
+      case 3:
+        if (at + 1 < word.size()) std::swap(word[at], word[at + 1]);
+        break;
+      default: word[at] = static_cast<char16_t>(u'a' + random() % 26); break;
+    }
+  }
+  return word;
+}
+
+TEST(TypoModelTest, SearchFindsWhatScoringEveryWordFinds) {
+  std::mt19937 random(5);
+  static constexpr uint32_t kCounts[] = {1, 40, 60, 100, 500, 999, 1000, 5000, 123456, 2000000};
+  std::vector<std::u16string> words;
+  std::u16string text;
+  for (int i = 0; i < 2500; ++i) {
+    std::u16string word = RandomWord(random, 3 + random() % 10);
+    if (random() % 40 == 0) word.insert(word.size() - 1, 1, u'\'');
+    if (random() % 10 == 0) word[0] = ToUpper(word[0]);
+    words.push_back(word);
+    text += word;
+    text += u' ';
+    for (char ch : std::to_string(kCounts[random() % std::size(kCounts)])) text.push_back(static_cast<char16_t>(ch));
+    text += u'\n';
+  }
+  const Lexicon lexicon = MakeLexicon(text);
+  for (const KeyboardNeighbours& keyboard :
+       {KeyboardNeighbours(), KeyboardNeighbours(u"qwertzuiop\u00FC", u"asdfghjkl\u00F6\u00E4", u"yxcvbnm")}) {
+    TypoModel model(&lexicon);
+    model.SetKeyboard(keyboard);
+    ExhaustiveSearch exhaustive(lexicon, keyboard, model);
+    int found = 0;
+    for (int i = 0; i < 1500; ++i) {
+      const std::u16string typed = i % 10 == 0 ? RandomWord(random, 3 + random() % 8)
+                                               : Mistype(words[random() % words.size()], random, keyboard);
+      const Candidate expected = exhaustive.BestCorrection(typed);
+      const Candidate actual = model.BestCorrection(typed);
+      const std::string label(typed.begin(), typed.end());
+      ASSERT_EQ(actual.present, expected.present) << label;
+      EXPECT_EQ(actual.word, expected.word) << label;
+      EXPECT_EQ(actual.similarity, expected.similarity) << label;
+      EXPECT_EQ(actual.edits, expected.edits) << label;
+      found += expected.present ? 1 : 0;
+    }
+    EXPECT_GT(found, 500);  // the fixture reaches the search's main paths
+  }
 }
 
 TEST(TypoModelTest, KeyboardDecidesWhatIsANeighbour) {

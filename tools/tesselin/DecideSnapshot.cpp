@@ -30,14 +30,20 @@ void WriteCandidate(std::ofstream& out, const char* label, std::u16string_view w
       << similarity << '\t' << c.edits << '\n';
 }
 
-void WriteLanguage(std::ofstream& out, const CorrectionEngine& engine, Language language, size_t samples) {
+std::vector<TypoSample> SamplesOf(const CorrectionEngine& engine, Language language, size_t samples,
+                                  std::mt19937& random) {
   const auto documents =
       LoadFortunes(std::string("/usr/share/games/fortunes") + (language == Language::German ? "/de" : ""));
-  std::mt19937 random(11);
-  const std::vector<TypoSample> typos = MakeTypoSamples(documents, engine, samples, random);
-  const TypoModel mainModel(&engine.MainLexicon());
-  const TypoModel namesModel(&engine.NamesLexicon());
-  const KeyboardNeighbours keyboard;
+  return MakeTypoSamples(documents, engine, samples, random);
+}
+
+void WriteLanguage(std::ofstream& out, const CorrectionEngine& engine, Language language,
+                   const std::vector<TypoSample>& typos, const KeyboardNeighbours& keyboard,
+                   std::mt19937& random) {
+  TypoModel mainModel(&engine.MainLexicon());
+  TypoModel namesModel(&engine.NamesLexicon());
+  mainModel.SetKeyboard(keyboard);
+  namesModel.SetKeyboard(keyboard);
   const std::string tag = EncodeUtf8(LanguageTag(language));
 
   auto ask = [&](std::u16string_view context, bool reachesStart, std::u16string_view word) {
@@ -105,7 +111,32 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (Language language : {Language::English, Language::German}) {
-    WriteLanguage(out, engines.For(language), language, samples);
+    std::mt19937 random(11);
+    const std::vector<TypoSample> typos = SamplesOf(engines.For(language), language, samples, random);
+    WriteLanguage(out, engines.For(language), language, typos, KeyboardNeighbours(), random);
+  }
+
+  // Again on a German keyboard with learned words installed: some typos and
+  // some listed words in another casing, kept twice, so that the learned
+  // model and its ranking against the main model are asked too.
+  const KeyboardNeighbours german(u"qwertzuiop\u00FC", u"asdfghjkl\u00F6\u00E4", u"yxcvbnm");
+  std::vector<LearnedWord> learned;
+  for (Language language : {Language::English, Language::German}) {
+    std::mt19937 random(13);
+    for (const TypoSample& s : SamplesOf(engines.For(language), language, samples / 4, random)) {
+      if (random() % 8 == 0) learned.push_back({s.typo, 2});
+      if (random() % 16 == 0) learned.push_back({ToUpper(s.intended), 3});
+    }
+  }
+  for (CorrectionEngine* engine : {&engines.English(), &engines.German()}) {
+    engine->SetKeyboard(german);
+    engine->InstallLearnedWords(learned);
+  }
+  out << "learned\t" << learned.size() << '\n';
+  for (Language language : {Language::English, Language::German}) {
+    std::mt19937 random(17);
+    const std::vector<TypoSample> typos = SamplesOf(engines.For(language), language, samples / 4, random);
+    WriteLanguage(out, engines.For(language), language, typos, german, random);
   }
   return out.good() ? 0 : 1;
 }
