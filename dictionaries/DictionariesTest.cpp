@@ -113,6 +113,13 @@ TEST_F(BuiltDictionaries, SampleWordsAreWhereTheyBelong) {
       {"de_DE", u"arm", true, true, false},        {"de_DE", u"spanischen", true, true, false},
       {"de_DE", u"Berlin", true, true, true},      {"de_DE", u"Peter", true, true, true},
       {"de_DE", u"München", true, true, true},     {"de_DE", u"Straße", true, true, false},
+      // Compounds and their datives from the translation dictionary; its
+      // nominalised adjectives are no casing variants (ein gutes Buch).
+      {"de_DE", u"Zahnbürste", true, true, false}, {"de_DE", u"Aalbeständen", true, true, false},
+      {"de_DE", u"Salpingitis", false, false, false},
+      // Names that other languages share; a German word is no such name.
+      {"de_DE", u"François", false, false, true},  {"de_DE", u"Jerzy", false, false, true},
+      {"de_DE", u"kling", true, true, false},      {"de_DE", u"Der", true, false, false},
   };
   for (const auto& s : samples) {
     SCOPED_TRACE(std::string(s.tag) + " " + EncodeUtf8(s.word));

@@ -13,7 +13,9 @@
 #include "tools/dictbuild/HunspellExpand.h"
 #include "tools/dictbuild/SourceText.h"
 #include "tools/dictbuild/Report.h"
+#include "tools/dictbuild/SharedNames.h"
 #include "tools/dictbuild/TraditionalSpelling.h"
+#include "tools/dictbuild/TranslationDictionary.h"
 #include "tools/dictbuild/WordListMerge.h"
 
 namespace tesselin::dictbuild {
@@ -291,6 +293,18 @@ TEST(DropNamesThatAreWords, OnlyNamesSpelledAsLowerCaseWordsGo) {
   EXPECT_THAT(d.names, ElementsAre(LexiconLine{u"Berlin", 50}, LexiconLine{u"Zoe", 5}));
 }
 
+TEST(DropNamesNearCommonWords, ANameThatWouldTakeACommonWordsTyposGoes) {
+  Dictionary d;
+  d.main = {{u"von", 20000000}, {u"man", 5000000}, {u"Bonn", 90000}, {u"haus", 150}};
+  // Ron and Mae are one edit from von and man with a sliver of their
+  // evidence; Bonn is a main-list word too; Lona is two edits from von; Haut
+  // is next to a rare word only; Vonn has its own evidence.
+  d.names = {{u"Ron", 500}, {u"Mae", 500}, {u"Bonn", 90000}, {u"Lona", 500}, {u"Haut", 500}, {u"Vonn", 300000}};
+  DropNamesNearCommonWords(d, 100000, 0.01);
+  EXPECT_THAT(d.names, ElementsAre(LexiconLine{u"Bonn", 90000}, LexiconLine{u"Lona", 500},
+                                   LexiconLine{u"Haut", 500}, LexiconLine{u"Vonn", 300000}));
+}
+
 TEST(DropPossessiveNames, OnlyPossessivesOfListedNamesGo) {
   Dictionary d;
   d.names = {{u"Aaron", 9}, {u"Aaron's", 5}, {u"O'Brien", 4}, {u"Zeus's", 3}};
@@ -321,6 +335,65 @@ TEST(WriteDictionary, WritesAllSevenFilesInTheirFormats) {
   for (const char* suffix : {"_names.txt", "_noun_markers.txt", "_s_stems.txt", "_counts.bin"})
     EXPECT_TRUE(std::filesystem::exists(dir + "/xx_XX" + suffix)) << suffix;
   EXPECT_FALSE(std::filesystem::exists(dir + "/xx_XX.txt.new"));
+}
+
+TEST(TranslationHeadwords, TakesMarkedSingleWordsWithinTheirLimits) {
+  const std::vector<std::u16string> lines = {
+      u"# Version :: devel",
+      u"Aufsatz {m} | Aufsätze {pl} :: essay | essays",
+      // A field's short word is taken, its long one is jargon.
+      u"Ohr {n} [anat.] | Ohren {pl} :: ear | ears",
+      u"Salpingitis {f} [med.] :: salpingitis",
+      // Register and region marks keep a line everyday.
+      u"kühl {adj} [ugs.] [Ös.] :: cool",
+      // Old spellings go, the item beside them stays.
+      u"Delfin {m}; Delphin {m} [alt] :: dolphin",
+      // Phrases, verbs with their objects and items without a mark are no headwords.
+      u"etw. erkennen {vt} | erkennend :: to recognize sth. | recognizing",
+      u"das A und O [ugs.] :: the nuts and bolts",
+      // A long word goes unless another line uses it too.
+      u"Versicherungsnehmer {m} | Versicherungsnehmer {pl} :: policyholder | policyholders",
+      u"Kundenberatungszentrale {f} :: customer advice centre",
+      u"Haftung {f} | Haftung gegenüber dem Versicherungsnehmer :: liability | liability towards the policyholder",
+  };
+  const HeadwordLimits limits{13, 8, 20};
+  const auto words = TranslationHeadwords(lines, limits);
+  EXPECT_THAT(words, UnorderedElementsAre(u"Aufsatz", u"Aufsätzen", u"Aufsätze", u"Ohr", u"Ohren", u"kühl",
+                                          u"Delfin", u"Versicherungsnehmer", u"Versicherungsnehmern",
+                                          u"Versicherungsnehmer", u"Haftung"));
+}
+
+TEST(TranslationHeadwords, DativeOnlyForPluralNounsEndingInEElOrEr) {
+  const std::vector<std::u16string> lines = {
+      u"Vogel {m} | Vögel {pl} :: bird | birds",
+      u"Mutter {f} | Mütter {pl} :: mother | mothers",
+      u"Auto {n} | Autos {pl} :: car | cars",
+      u"Frau {f} | Frauen {pl} :: woman | women",
+      u"Leute {pl} :: people",
+  };
+  const auto words = TranslationHeadwords(lines, HeadwordLimits{});
+  EXPECT_THAT(words, UnorderedElementsAre(u"Vogel", u"Vögel", u"Vögeln", u"Mutter", u"Mütter", u"Müttern",
+                                          u"Auto", u"Autos", u"Frau", u"Frauen", u"Leute", u"Leuten"));
+}
+
+TEST(WordsNotIn, AFurtherSourceGivesNoKnownWordAnotherCasing) {
+  // The translation dictionary's nominalised "Gutes" must not become a casing
+  // variant of the adjective form "gutes" (ein gutes Buch).
+  const std::unordered_set<std::u16string> known = {u"gutes", u"ich"};
+  EXPECT_THAT(WordsNotIn({u"Gutes", u"Ich", u"Kinderaufsätze"}, known), ElementsAre(u"Kinderaufsätze"));
+}
+
+TEST(SharedCapitalisedNames, ANameNeedsTwoSources) {
+  const std::vector<Corpus> corpora = {
+      CorpusOf({{u"François", 900}, {u"Rose", 300}, {u"Jerzy", 50}, {u"Haus", 40}, {u"NATO", 700}}),
+      CorpusOf({{u"François", 400}, {u"rose", 200}, {u"Rose", 20}, {u"NATO", 100}}),
+  };
+  // One corpus and a names list are two sources as well.
+  const std::unordered_set<std::u16string> listed = {u"jerzy"};
+  // Rose: the second corpus writes it in lower case too, so it is a word
+  // there; Haus has one source only; NATO is an acronym, not a name's shape.
+  EXPECT_THAT(SharedCapitalisedNames(corpora, listed, 2), ElementsAre(u"François", u"Jerzy"));
+  EXPECT_THAT(SharedCapitalisedNames(corpora, {}, 3), ::testing::IsEmpty());
 }
 
 TEST(TraditionalSpelling, SsAfterAShortVowelWasSharpS) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/CharCase.h"
@@ -51,6 +52,61 @@ void DropNamesThatAreWords(Dictionary& d) {
   for (const auto& line : d.main)
     if (AllLower(line.spelling)) lowerWords.insert(line.spelling);
   std::erase_if(d.names, [&](const LexiconLine& l) { return lowerWords.count(ToLower(l.spelling)) > 0; });
+}
+
+namespace {
+
+// The letters of both languages' alphabet, for one-edit neighbours.
+constexpr std::u16string_view kEditLetters = u"abcdefghijklmnopqrstuvwxyzäöüß";
+
+// The highest count among the words one edit from `word`.
+uint64_t CommonestNeighbour(const std::u16string& word, const std::unordered_map<std::u16string, uint64_t>& counts) {
+  uint64_t best = 0;
+  std::u16string edit;
+  const auto consider = [&](const std::u16string& candidate) {
+    if (candidate == word) return;
+    const auto it = counts.find(candidate);
+    if (it != counts.end()) best = std::max(best, it->second);
+  };
+  for (size_t i = 0; i <= word.size(); ++i) {
+    for (char16_t letter : kEditLetters) {
+      edit = word;
+      edit.insert(edit.begin() + static_cast<std::ptrdiff_t>(i), letter);
+      consider(edit);
+      if (i < word.size()) {
+        edit = word;
+        edit[i] = letter;
+        consider(edit);
+      }
+    }
+    if (i < word.size()) {
+      edit = word;
+      edit.erase(i, 1);
+      consider(edit);
+    }
+    if (i + 1 < word.size()) {
+      edit = word;
+      std::swap(edit[i], edit[i + 1]);
+      consider(edit);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+void DropNamesNearCommonWords(Dictionary& d, uint64_t commonCount, double share) {
+  std::unordered_map<std::u16string, uint64_t> mainCounts;
+  for (const auto& line : d.main) mainCounts[ToLower(line.spelling)] += line.count;
+  std::unordered_map<std::u16string, uint64_t> common;
+  for (const auto& [word, count] : mainCounts)
+    if (count >= commonCount) common.emplace(word, count);
+  std::erase_if(d.names, [&](const LexiconLine& l) {
+    const std::u16string low = ToLower(l.spelling);
+    if (mainCounts.count(low)) return false;
+    const uint64_t neighbour = CommonestNeighbour(low, common);
+    return neighbour > 0 && static_cast<double>(l.count) < share * static_cast<double>(neighbour);
+  });
 }
 
 void DropPossessiveNames(Dictionary& d) {

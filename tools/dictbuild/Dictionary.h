@@ -44,6 +44,13 @@ void FilterContractions(Dictionary& dictionary,
 // into the capitalised name.
 void DropNamesThatAreWords(Dictionary& dictionary);
 
+// Names one edit (a letter more, less, changed or two swapped) from a
+// common main-list word (at least `commonCount`) that carry less than
+// `share` of that word's count are left out, unless the main list knows the
+// name itself: the typo search weighs a name against a word by likeness
+// alone, so such a name takes the word's typos (Ron for von, Mae for man).
+void DropNamesNearCommonWords(Dictionary& dictionary, uint64_t commonCount, double share);
+
 // Possessives of listed names (Aaron's) are left out of the names list: the
 // engine accepts a name's 's form by rule.
 void DropPossessiveNames(Dictionary& dictionary);
