@@ -182,6 +182,10 @@ TEST_F(BuiltDictionaries, GermanDecisionsOnTheBuiltData) {
       {u"Wir sahen die lokalen", u""},    {u"Es dauerte ein paar", u""},    {u"Sie wollen die", u""},                {u"Sie fuhr nach berlin", u"Berlin"},
       // Words of speech that an encyclopaedia under-counts stay themselves.
       {u"Ich weiß nicht, wer", u""},       {u"Das ist ja", u""},
+      // A name particle is no unfinished "der"; a typo of a common word
+      // becomes the word, not a name next to it (Dior, Ron).
+      {u"Das sagte Charles de", u""},      {u"Sie sagte, dass diie", u"die"},
+      {u"Das Buch voon", u"von"},          {u"Er kam miit", u"mit"},
       // Traditional spellings become today's.
       {u"Ich glaube, daß", u"dass"},       {u"Er sah das Schloß", u"Schloss"},
   };

@@ -293,16 +293,24 @@ TEST(DropNamesThatAreWords, OnlyNamesSpelledAsLowerCaseWordsGo) {
   EXPECT_THAT(d.names, ElementsAre(LexiconLine{u"Berlin", 50}, LexiconLine{u"Zoe", 5}));
 }
 
-TEST(DropNamesNearCommonWords, ANameThatWouldTakeACommonWordsTyposGoes) {
+TEST(DropNamesNearCommonWords, ANameThatWouldTakeACommonWordsTyposGoesToTheCountsOnly) {
   Dictionary d;
-  d.main = {{u"von", 20000000}, {u"man", 5000000}, {u"Bonn", 90000}, {u"haus", 150}};
-  // Ron and Mae are one edit from von and man with a sliver of their
-  // evidence; Bonn is a main-list word too; Lona is two edits from von; Haut
-  // is next to a rare word only; Vonn has its own evidence.
-  d.names = {{u"Ron", 500}, {u"Mae", 500}, {u"Bonn", 90000}, {u"Lona", 500}, {u"Haut", 500}, {u"Vonn", 300000}};
-  DropNamesNearCommonWords(d, 100000, 0.01);
+  d.main = {{u"von", 20000000}, {u"die", 30000000}, {u"man", 500000}, {u"Bonn", 90000}, {u"haus", 150}};
+  // Ron is one edit from von, Dior two from die, both with a sliver of their
+  // counts; Bonn is a main-list word too; Lona is two edits from von, which is
+  // not common enough for that; Haut is next to a rare word only; Vonn has
+  // its own evidence; Mahn is two edits from man, below the two-edit tier.
+  d.names = {{u"Ron", 500},  {u"Dior", 500},  {u"Bonn", 90000},    {u"Lona", 500},
+             {u"Haut", 500}, {u"Vonn", 300000}, {u"Mahan", 500}};
+  DropNamesNearCommonWords(d, NameHazard{100000, 25000000, 0.01});
   EXPECT_THAT(d.names, ElementsAre(LexiconLine{u"Bonn", 90000}, LexiconLine{u"Lona", 500},
-                                   LexiconLine{u"Haut", 500}, LexiconLine{u"Vonn", 300000}));
+                                   LexiconLine{u"Haut", 500}, LexiconLine{u"Vonn", 300000},
+                                   LexiconLine{u"Mahan", 500}));
+  // They still guard themselves when typed: the counts table keeps them.
+  EXPECT_THAT(d.countsOnly, ElementsAre(LexiconLine{u"Ron", 500}, LexiconLine{u"Dior", 500}));
+  const auto entries = CountsEntries(d);
+  EXPECT_NE(std::find(entries.begin(), entries.end(), std::pair<std::u16string, uint64_t>{u"dior", 500}),
+            entries.end());
 }
 
 TEST(DropPossessiveNames, OnlyPossessivesOfListedNamesGo) {

@@ -38,9 +38,9 @@ const char* const kNameSharingCorpora[] = {"en_US", "fr_FR", "it_IT", "es_ES", "
                                            "sv_SE", "pl_PL", "ro_RO", "tr_TR", "eo_XX", "ga_IE", "gd_GB"};
 constexpr size_t kMinNameSources = 2;
 constexpr int kScowlLargestLevel = 95;
-// A name next to a word of this count needs a hundredth of its evidence.
-constexpr uint64_t kCommonNeighbourCount = 100000;
-constexpr double kNameShareOfNeighbour = 0.01;
+// A name one edit from a word of 100 000 or two edits from one of 1 000 000
+// needs a hundredth of its count to stay a typo target.
+constexpr NameHazard kNameHazard{100000, 1000000, 0.01};
 // Translation-dictionary headwords up to these lengths (what loading both
 // languages within its time allows; longer compounds are found by rule).
 constexpr HeadwordLimits kHeadwordLimits{13, 8, 14};
@@ -135,7 +135,7 @@ std::optional<Dictionary> BuildGerman(const SourcePaths& paths, std::string& err
   d.names = std::move(merged.names);
   DropNamesThatAreWords(d);
   DropPossessiveNames(d);
-  DropNamesNearCommonWords(d, kCommonNeighbourCount, kNameShareOfNeighbour);
+  DropNamesNearCommonWords(d, kNameHazard);
   // The hand-written entries first (the first key wins), then the
   // traditional ß spellings of attested words.
   auto contractions = lists->contractions;
