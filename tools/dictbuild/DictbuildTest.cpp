@@ -93,6 +93,25 @@ TEST(MergeWordLists, CapitalisedHomographNeedsItsShareOfTheEvidence) {
   }
 }
 
+TEST(MergeWordLists, LowerCaseSpellingIsPreferredWhenAsked) {
+  // The noun Wissen outweighs the verb wissen in the corpus; both are source
+  // forms. With the lower case preferred the lines change counts (the total
+  // stays), and on a tie the lower-case line comes first, as the first of
+  // equal lines wins.
+  const Corpus corpus = CorpusOf({{u"Wissen", 600}, {u"wissen", 400}});
+  MergeInput input;
+  input.corpus = &corpus;
+  input.forms = {{u"Wissen", 50}, {u"wissen", 50}, {u"Beleidigen", 50}, {u"beleidigen", 50}, {u"Haus", 50}};
+  input.lowerCaseDisplay = true;
+  EXPECT_THAT(MergeWordLists(input).main,
+              ElementsAre(LexiconLine{u"beleidigen", 50}, LexiconLine{u"Beleidigen", 50}, LexiconLine{u"Haus", 50},
+                          LexiconLine{u"wissen", 600}, LexiconLine{u"Wissen", 400}));
+  input.lowerCaseDisplay = false;
+  EXPECT_THAT(MergeWordLists(input).main,
+              ElementsAre(LexiconLine{u"Beleidigen", 50}, LexiconLine{u"beleidigen", 50}, LexiconLine{u"Haus", 50},
+                          LexiconLine{u"Wissen", 600}, LexiconLine{u"wissen", 400}));
+}
+
 TEST(MergeWordLists, LowerCaseAndAcronymVariantsNeedTheirShare) {
   const Corpus corpus = CorpusOf({{u"oh", 1000}, {u"OH", 9000}, {u"von", 3000}, {u"Von", 7000},
                                   {u"Unix", 5000}, {u"UNIX", 2000}, {u"nato", 100}, {u"NATO", 9000}});

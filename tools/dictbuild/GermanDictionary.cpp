@@ -100,6 +100,7 @@ std::optional<Dictionary> BuildGerman(const SourcePaths& paths, std::string& err
   input.nameFloor = kNameFloor;
   input.minVariantShare = kMinVariantShare;
   input.minCapitalShare = kMinCapitalShare;
+  input.lowerCaseDisplay = true;
   for (const auto& line : *ngerman) {
     const std::u16string word(Trim(line));
     if (IsStandaloneForm(word)) input.forms.push_back({word, kFormFloor});
