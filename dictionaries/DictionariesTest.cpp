@@ -182,6 +182,11 @@ TEST_F(BuiltDictionaries, GermanDecisionsOnTheBuiltData) {
       {u"Wir sahen die lokalen", u""},    {u"Es dauerte ein paar", u""},    {u"Sie wollen die", u""},                {u"Sie fuhr nach berlin", u"Berlin"},
       // Words of speech that an encyclopaedia under-counts stay themselves.
       {u"Ich weiß nicht, wer", u""},       {u"Das ist ja", u""},
+      {u"Er sagt nur: geh", u""},           {u"Also mach", u""},   {u"Bitte nimm", u""},
+      // An adjective or verb is not capitalised after an article for a
+      // rarer noun homograph; a noun whose capitals dominate still is.
+      {u"Das ist ein gutes", u""},         {u"Sie sahen die jungen", u""},
+      {u"Wir sahen das leben", u"Leben"},
       // A name particle is no unfinished "der"; a typo of a common word
       // becomes the word, not a name next to it (Dior, Ron).
       {u"Das sagte Charles de", u""},      {u"Sie sagte, dass diie", u"die"},

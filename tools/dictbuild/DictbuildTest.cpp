@@ -134,11 +134,16 @@ TEST(MergeWordLists, LowerCaseAndAcronymVariantsNeedTheirShare) {
 }
 
 TEST(MergeWordLists, HandSetCountsAreMinimaAndFloorsApplyOnlyWithoutEvidence) {
-  const Corpus corpus = CorpusOf({{u"wer", 8000}, {u"ja", 9000000}});
+  const Corpus corpus = CorpusOf({{u"wer", 8000}, {u"ja", 9000000}, {u"Mach", 3000}});
   MergeInput input;
   input.corpus = &corpus;
-  input.forms = {{u"wer", 50, 500000}, {u"ja", 50, 1000000}, {u"okay", 100, 0}, {u"gehts", 300, 300}};
+  input.forms = {{u"wer", 50, 500000}, {u"ja", 50, 1000000}, {u"okay", 100, 0}, {u"gehts", 300, 300},
+                 {u"mach", 50, 20000}};
+  // The corpus knows only the name Mach; the hand-added imperative stays all the same.
+  input.names = {{u"Mach", 500}};
   const MergedLists merged = MergeWordLists(input);
+  EXPECT_EQ(CountOf(merged.main, u"mach"), 20000u);
+  EXPECT_EQ(CountOf(merged.names, u"Mach"), 3000u);
   EXPECT_EQ(CountOf(merged.main, u"wer"), 500000u);
   EXPECT_EQ(CountOf(merged.main, u"ja"), 9000000u);
   EXPECT_EQ(CountOf(merged.main, u"okay"), 100u);

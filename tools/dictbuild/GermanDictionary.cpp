@@ -25,9 +25,12 @@ constexpr uint32_t kFormFloor = 50;
 constexpr uint32_t kNameFloor = 500;
 // A spelling the sources lack needs a fifth of the corpus evidence to be a variant.
 constexpr double kMinVariantShare = 0.2;
-// Below a fifth of the corpus evidence a capitalised homograph of a lower-case
-// word is sentence starts, not a noun people write (die jungen Leute).
-constexpr double kMinCapitalShare = 0.2;
+// A capitalised homograph of a lower-case word form is a casing variant only
+// when it carries at least half of the two spellings' corpus evidence: below
+// that it is sentence starts and the rarer reading (die jungen Leute, ein
+// gutes Buch, das macht nichts), and as a variant it would capitalise the
+// common lower-case word after every article.
+constexpr double kMinCapitalShare = 0.5;
 // International names (people, places) from the English name lists, to the
 // size the English names list takes.
 constexpr int kScowlNameLevel = 80;

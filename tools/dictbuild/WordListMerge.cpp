@@ -146,7 +146,8 @@ void SourceWordLines(std::vector<Spelling>& group, const std::vector<Spelling>* 
       if (s.count == 0) s.count = fallback->Exact(s.text);
   }
   const bool anyEvidence = std::any_of(group.begin(), group.end(), [](const Spelling& s) { return s.count > 0; });
-  std::erase_if(group, [&](const Spelling& s) { return anyEvidence && s.count == 0; });
+  // A hand-written addition (one with a least count) is deliberate and stays.
+  std::erase_if(group, [&](const Spelling& s) { return anyEvidence && s.count == 0 && s.minimum == 0; });
 
   if (input.minCapitalShare > 0.0) {
     for (const auto& lower : group) {
