@@ -432,7 +432,8 @@ TEST(TraditionalSpelling, SsAfterAShortVowelWasSharpS) {
   const std::pair<std::u16string, std::u16string> cases[] = {
       {u"dass", u"da\u00DF"},          {u"lässt", u"lä\u00DFt"},        {u"Schloss", u"Schlo\u00DF"},
       {u"Schlosses", u""},             {u"Missstand", u"Mi\u00DFstand"}, {u"wussten", u"wu\u00DFten"},
-      {u"Straße", u""},                {u"Masse", u""},                  {u"BASS", u""}};
+      {u"Straße", u""},                {u"Masse", u""},                  {u"BASS", u""},
+      {u"ausschalten", u""},           {u"aussprechen", u""},            {u"Schlossschule", u"Schlo\u00DFschule"}};
   for (const auto& [reformed, traditional] : cases)
     EXPECT_EQ(TraditionalForm(reformed), traditional) << Narrow(reformed);
 
