@@ -113,6 +113,13 @@ TEST_F(BuiltDictionaries, SampleWordsAreWhereTheyBelong) {
       {"de_DE", u"arm", true, true, false},        {"de_DE", u"spanischen", true, true, false},
       {"de_DE", u"Berlin", true, true, true},      {"de_DE", u"Peter", true, true, true},
       {"de_DE", u"München", true, true, true},     {"de_DE", u"Straße", true, true, false},
+      // Compounds and their datives from the translation dictionary; its
+      // nominalised adjectives are no casing variants (ein gutes Buch).
+      {"de_DE", u"Zahnbürste", true, true, false}, {"de_DE", u"Aalbeständen", true, true, false},
+      {"de_DE", u"Salpingitis", false, false, false},
+      // Names that other languages share; a German word is no such name.
+      {"de_DE", u"François", false, false, true},  {"de_DE", u"Jerzy", false, false, true},
+      {"de_DE", u"kling", true, true, false},      {"de_DE", u"Der", true, false, false},
   };
   for (const auto& s : samples) {
     SCOPED_TRACE(std::string(s.tag) + " " + EncodeUtf8(s.word));
@@ -175,6 +182,15 @@ TEST_F(BuiltDictionaries, GermanDecisionsOnTheBuiltData) {
       {u"Wir sahen die lokalen", u""},    {u"Es dauerte ein paar", u""},    {u"Sie wollen die", u""},                {u"Sie fuhr nach berlin", u"Berlin"},
       // Words of speech that an encyclopaedia under-counts stay themselves.
       {u"Ich weiß nicht, wer", u""},       {u"Das ist ja", u""},
+      {u"Er sagt nur: geh", u""},           {u"Also mach", u""},   {u"Bitte nimm", u""},
+      // An adjective or verb is not capitalised after an article for a
+      // rarer noun homograph; a noun whose capitals dominate still is.
+      {u"Das ist ein gutes", u""},         {u"Sie sahen die jungen", u""},
+      {u"Wir sahen das leben", u"Leben"},
+      // A name particle is no unfinished "der"; a typo of a common word
+      // becomes the word, not a name next to it (Dior, Ron).
+      {u"Das sagte Charles de", u""},      {u"Sie sagte, dass diie", u"die"},
+      {u"Das Buch voon", u"von"},          {u"Er kam miit", u"mit"},
       // Traditional spellings become today's.
       {u"Ich glaube, daß", u"dass"},       {u"Er sah das Schloß", u"Schloss"},
   };

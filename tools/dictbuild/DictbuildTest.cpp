@@ -13,7 +13,9 @@
 #include "tools/dictbuild/HunspellExpand.h"
 #include "tools/dictbuild/SourceText.h"
 #include "tools/dictbuild/Report.h"
+#include "tools/dictbuild/SharedNames.h"
 #include "tools/dictbuild/TraditionalSpelling.h"
+#include "tools/dictbuild/TranslationDictionary.h"
 #include "tools/dictbuild/WordListMerge.h"
 
 namespace tesselin::dictbuild {
@@ -91,6 +93,25 @@ TEST(MergeWordLists, CapitalisedHomographNeedsItsShareOfTheEvidence) {
   }
 }
 
+TEST(MergeWordLists, LowerCaseSpellingIsPreferredWhenAsked) {
+  // The noun Wissen outweighs the verb wissen in the corpus; both are source
+  // forms. With the lower case preferred the lines change counts (the total
+  // stays), and on a tie the lower-case line comes first, as the first of
+  // equal lines wins.
+  const Corpus corpus = CorpusOf({{u"Wissen", 600}, {u"wissen", 400}});
+  MergeInput input;
+  input.corpus = &corpus;
+  input.forms = {{u"Wissen", 50}, {u"wissen", 50}, {u"Beleidigen", 50}, {u"beleidigen", 50}, {u"Haus", 50}};
+  input.lowerCaseDisplay = true;
+  EXPECT_THAT(MergeWordLists(input).main,
+              ElementsAre(LexiconLine{u"beleidigen", 50}, LexiconLine{u"Beleidigen", 50}, LexiconLine{u"Haus", 50},
+                          LexiconLine{u"wissen", 600}, LexiconLine{u"Wissen", 400}));
+  input.lowerCaseDisplay = false;
+  EXPECT_THAT(MergeWordLists(input).main,
+              ElementsAre(LexiconLine{u"Beleidigen", 50}, LexiconLine{u"beleidigen", 50}, LexiconLine{u"Haus", 50},
+                          LexiconLine{u"Wissen", 600}, LexiconLine{u"wissen", 400}));
+}
+
 TEST(MergeWordLists, LowerCaseAndAcronymVariantsNeedTheirShare) {
   const Corpus corpus = CorpusOf({{u"oh", 1000}, {u"OH", 9000}, {u"von", 3000}, {u"Von", 7000},
                                   {u"Unix", 5000}, {u"UNIX", 2000}, {u"nato", 100}, {u"NATO", 9000}});
@@ -113,11 +134,16 @@ TEST(MergeWordLists, LowerCaseAndAcronymVariantsNeedTheirShare) {
 }
 
 TEST(MergeWordLists, HandSetCountsAreMinimaAndFloorsApplyOnlyWithoutEvidence) {
-  const Corpus corpus = CorpusOf({{u"wer", 8000}, {u"ja", 9000000}});
+  const Corpus corpus = CorpusOf({{u"wer", 8000}, {u"ja", 9000000}, {u"Mach", 3000}});
   MergeInput input;
   input.corpus = &corpus;
-  input.forms = {{u"wer", 50, 500000}, {u"ja", 50, 1000000}, {u"okay", 100, 0}, {u"gehts", 300, 300}};
+  input.forms = {{u"wer", 50, 500000}, {u"ja", 50, 1000000}, {u"okay", 100, 0}, {u"gehts", 300, 300},
+                 {u"mach", 50, 20000}};
+  // The corpus knows only the name Mach; the hand-added imperative stays all the same.
+  input.names = {{u"Mach", 500}};
   const MergedLists merged = MergeWordLists(input);
+  EXPECT_EQ(CountOf(merged.main, u"mach"), 20000u);
+  EXPECT_EQ(CountOf(merged.names, u"Mach"), 3000u);
   EXPECT_EQ(CountOf(merged.main, u"wer"), 500000u);
   EXPECT_EQ(CountOf(merged.main, u"ja"), 9000000u);
   EXPECT_EQ(CountOf(merged.main, u"okay"), 100u);
@@ -291,6 +317,26 @@ TEST(DropNamesThatAreWords, OnlyNamesSpelledAsLowerCaseWordsGo) {
   EXPECT_THAT(d.names, ElementsAre(LexiconLine{u"Berlin", 50}, LexiconLine{u"Zoe", 5}));
 }
 
+TEST(DropNamesNearCommonWords, ANameThatWouldTakeACommonWordsTyposGoesToTheCountsOnly) {
+  Dictionary d;
+  d.main = {{u"von", 20000000}, {u"die", 30000000}, {u"man", 500000}, {u"Bonn", 90000}, {u"haus", 150}};
+  // Ron is one edit from von, Dior two from die, both with a sliver of their
+  // counts; Bonn is a main-list word too; Lona is two edits from von, which is
+  // not common enough for that; Haut is next to a rare word only; Vonn has
+  // its own evidence; Mahn is two edits from man, below the two-edit tier.
+  d.names = {{u"Ron", 500},  {u"Dior", 500},  {u"Bonn", 90000},    {u"Lona", 500},
+             {u"Haut", 500}, {u"Vonn", 300000}, {u"Mahan", 500}};
+  DropNamesNearCommonWords(d, NameHazard{100000, 25000000, 0.01});
+  EXPECT_THAT(d.names, ElementsAre(LexiconLine{u"Bonn", 90000}, LexiconLine{u"Lona", 500},
+                                   LexiconLine{u"Haut", 500}, LexiconLine{u"Vonn", 300000},
+                                   LexiconLine{u"Mahan", 500}));
+  // They still guard themselves when typed: the counts table keeps them.
+  EXPECT_THAT(d.countsOnly, ElementsAre(LexiconLine{u"Ron", 500}, LexiconLine{u"Dior", 500}));
+  const auto entries = CountsEntries(d);
+  EXPECT_NE(std::find(entries.begin(), entries.end(), std::pair<std::u16string, uint64_t>{u"dior", 500}),
+            entries.end());
+}
+
 TEST(DropPossessiveNames, OnlyPossessivesOfListedNamesGo) {
   Dictionary d;
   d.names = {{u"Aaron", 9}, {u"Aaron's", 5}, {u"O'Brien", 4}, {u"Zeus's", 3}};
@@ -323,11 +369,71 @@ TEST(WriteDictionary, WritesAllSevenFilesInTheirFormats) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/xx_XX.txt.new"));
 }
 
+TEST(TranslationHeadwords, TakesMarkedSingleWordsWithinTheirLimits) {
+  const std::vector<std::u16string> lines = {
+      u"# Version :: devel",
+      u"Aufsatz {m} | Aufsätze {pl} :: essay | essays",
+      // A field's short word is taken, its long one is jargon.
+      u"Ohr {n} [anat.] | Ohren {pl} :: ear | ears",
+      u"Salpingitis {f} [med.] :: salpingitis",
+      // Register and region marks keep a line everyday.
+      u"kühl {adj} [ugs.] [Ös.] :: cool",
+      // Old spellings go, the item beside them stays.
+      u"Delfin {m}; Delphin {m} [alt] :: dolphin",
+      // Phrases, verbs with their objects and items without a mark are no headwords.
+      u"etw. erkennen {vt} | erkennend :: to recognize sth. | recognizing",
+      u"das A und O [ugs.] :: the nuts and bolts",
+      // A long word goes unless another line uses it too.
+      u"Versicherungsnehmer {m} | Versicherungsnehmer {pl} :: policyholder | policyholders",
+      u"Kundenberatungszentrale {f} :: customer advice centre",
+      u"Haftung {f} | Haftung gegenüber dem Versicherungsnehmer :: liability | liability towards the policyholder",
+  };
+  const HeadwordLimits limits{13, 8, 20};
+  const auto words = TranslationHeadwords(lines, limits);
+  EXPECT_THAT(words, UnorderedElementsAre(u"Aufsatz", u"Aufsätzen", u"Aufsätze", u"Ohr", u"Ohren", u"kühl",
+                                          u"Delfin", u"Versicherungsnehmer", u"Versicherungsnehmern",
+                                          u"Versicherungsnehmer", u"Haftung"));
+}
+
+TEST(TranslationHeadwords, DativeOnlyForPluralNounsEndingInEElOrEr) {
+  const std::vector<std::u16string> lines = {
+      u"Vogel {m} | Vögel {pl} :: bird | birds",
+      u"Mutter {f} | Mütter {pl} :: mother | mothers",
+      u"Auto {n} | Autos {pl} :: car | cars",
+      u"Frau {f} | Frauen {pl} :: woman | women",
+      u"Leute {pl} :: people",
+  };
+  const auto words = TranslationHeadwords(lines, HeadwordLimits{});
+  EXPECT_THAT(words, UnorderedElementsAre(u"Vogel", u"Vögel", u"Vögeln", u"Mutter", u"Mütter", u"Müttern",
+                                          u"Auto", u"Autos", u"Frau", u"Frauen", u"Leute", u"Leuten"));
+}
+
+TEST(WordsNotIn, AFurtherSourceGivesNoKnownWordAnotherCasing) {
+  // The translation dictionary's nominalised "Gutes" must not become a casing
+  // variant of the adjective form "gutes" (ein gutes Buch).
+  const std::unordered_set<std::u16string> known = {u"gutes", u"ich"};
+  EXPECT_THAT(WordsNotIn({u"Gutes", u"Ich", u"Kinderaufsätze"}, known), ElementsAre(u"Kinderaufsätze"));
+}
+
+TEST(SharedCapitalisedNames, ANameNeedsTwoSources) {
+  const std::vector<Corpus> corpora = {
+      CorpusOf({{u"François", 900}, {u"Rose", 300}, {u"Jerzy", 50}, {u"Haus", 40}, {u"NATO", 700}}),
+      CorpusOf({{u"François", 400}, {u"rose", 200}, {u"Rose", 20}, {u"NATO", 100}}),
+  };
+  // One corpus and a names list are two sources as well.
+  const std::unordered_set<std::u16string> listed = {u"jerzy"};
+  // Rose: the second corpus writes it in lower case too, so it is a word
+  // there; Haus has one source only; NATO is an acronym, not a name's shape.
+  EXPECT_THAT(SharedCapitalisedNames(corpora, listed, 2), ElementsAre(u"François", u"Jerzy"));
+  EXPECT_THAT(SharedCapitalisedNames(corpora, {}, 3), ::testing::IsEmpty());
+}
+
 TEST(TraditionalSpelling, SsAfterAShortVowelWasSharpS) {
   const std::pair<std::u16string, std::u16string> cases[] = {
       {u"dass", u"da\u00DF"},          {u"lässt", u"lä\u00DFt"},        {u"Schloss", u"Schlo\u00DF"},
       {u"Schlosses", u""},             {u"Missstand", u"Mi\u00DFstand"}, {u"wussten", u"wu\u00DFten"},
-      {u"Straße", u""},                {u"Masse", u""},                  {u"BASS", u""}};
+      {u"Straße", u""},                {u"Masse", u""},                  {u"BASS", u""},
+      {u"ausschalten", u""},           {u"aussprechen", u""},            {u"Schlossschule", u"Schlo\u00DFschule"}};
   for (const auto& [reformed, traditional] : cases)
     EXPECT_EQ(TraditionalForm(reformed), traditional) << Narrow(reformed);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/CharCase.h"
@@ -21,9 +22,11 @@ double CountsReadBack(uint8_t value) { return std::exp2(value / 8.0); }
 std::vector<std::pair<std::u16string, uint64_t>> CountsEntries(const Dictionary& dictionary) {
   std::map<std::u16string, uint64_t> mainSums;
   for (const auto& line : dictionary.main) mainSums[ToLower(line.spelling)] += line.count;
-  for (const auto& line : dictionary.names) {
-    auto& count = mainSums[ToLower(line.spelling)];
-    count = std::max<uint64_t>(count, line.count);
+  for (const auto* extra : {&dictionary.names, &dictionary.countsOnly}) {
+    for (const auto& line : *extra) {
+      auto& count = mainSums[ToLower(line.spelling)];
+      count = std::max<uint64_t>(count, line.count);
+    }
   }
   return {mainSums.begin(), mainSums.end()};
 }
@@ -51,6 +54,80 @@ void DropNamesThatAreWords(Dictionary& d) {
   for (const auto& line : d.main)
     if (AllLower(line.spelling)) lowerWords.insert(line.spelling);
   std::erase_if(d.names, [&](const LexiconLine& l) { return lowerWords.count(ToLower(l.spelling)) > 0; });
+}
+
+namespace {
+
+// The letters of both languages' alphabet, for one-edit neighbours.
+constexpr std::u16string_view kEditLetters = u"abcdefghijklmnopqrstuvwxyzäöüß";
+
+// Calls `visit` with every string one edit from `word`.
+template <typename Visit>
+void ForEachOneEdit(const std::u16string& word, Visit visit) {
+  std::u16string edit;
+  for (size_t i = 0; i <= word.size(); ++i) {
+    for (char16_t letter : kEditLetters) {
+      edit = word;
+      edit.insert(edit.begin() + static_cast<std::ptrdiff_t>(i), letter);
+      visit(edit);
+      if (i < word.size() && word[i] != letter) {
+        edit = word;
+        edit[i] = letter;
+        visit(edit);
+      }
+    }
+    if (i < word.size()) {
+      edit = word;
+      edit.erase(i, 1);
+      visit(edit);
+    }
+    if (i + 1 < word.size() && word[i] != word[i + 1]) {
+      edit = word;
+      std::swap(edit[i], edit[i + 1]);
+      visit(edit);
+    }
+  }
+}
+
+void KeepHigher(std::unordered_map<std::u16string, uint64_t>& map, const std::u16string& key, uint64_t count) {
+  auto& slot = map[key];
+  slot = std::max(slot, count);
+}
+
+}  // namespace
+
+void DropNamesNearCommonWords(Dictionary& d, const NameHazard& hazard) {
+  std::unordered_map<std::u16string, uint64_t> mainCounts;
+  for (const auto& line : d.main) mainCounts[ToLower(line.spelling)] += line.count;
+  // Per string: the highest count of a two-edit-tier word that it is or is
+  // one edit from, so that a name's own one-edit neighbours reach both tiers.
+  std::unordered_map<std::u16string, uint64_t> oneEditWords, twoEditReach;
+  for (const auto& [word, count] : mainCounts) {
+    if (count >= hazard.oneEditCount) oneEditWords.emplace(word, count);
+    if (count >= hazard.twoEditCount) {
+      KeepHigher(twoEditReach, word, count);
+      ForEachOneEdit(word, [&](const std::u16string& edit) { KeepHigher(twoEditReach, edit, count); });
+    }
+  }
+  std::vector<LexiconLine> kept;
+  for (auto& line : d.names) {
+    const std::u16string low = ToLower(line.spelling);
+    uint64_t neighbour = 0;
+    if (!mainCounts.count(low)) {
+      ForEachOneEdit(low, [&](const std::u16string& edit) {
+        if (const auto it = oneEditWords.find(edit); it != oneEditWords.end())
+          neighbour = std::max(neighbour, it->second);
+        if (const auto it = twoEditReach.find(edit); it != twoEditReach.end())
+          neighbour = std::max(neighbour, it->second);
+      });
+    }
+    if (neighbour > 0 && static_cast<double>(line.count) < hazard.share * static_cast<double>(neighbour)) {
+      d.countsOnly.push_back(std::move(line));
+    } else {
+      kept.push_back(std::move(line));
+    }
+  }
+  d.names = std::move(kept);
 }
 
 void DropPossessiveNames(Dictionary& d) {

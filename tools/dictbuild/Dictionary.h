@@ -18,6 +18,8 @@ struct Dictionary {
   std::vector<std::u16string> abbreviations;
   std::vector<std::u16string> nounMarkers;
   std::vector<std::u16string> sStems;
+  // Counts-table entries beyond the two lists (names kept out of the names list).
+  std::vector<LexiconLine> countsOnly;
   // Contraction keys left out because they are common words themselves.
   std::vector<std::u16string> droppedContractionKeys;
 };
@@ -28,7 +30,8 @@ uint8_t CountsValue(uint64_t count);
 double CountsReadBack(uint8_t value);
 
 // Counts-table entries: every main-list word (lower-cased, counts of all its
-// spellings summed) and every name; a word in both keeps the larger count.
+// spellings summed), every name and every counts-only entry; a word in more
+// than one keeps the larger count.
 std::vector<std::pair<std::u16string, uint64_t>> CountsEntries(const Dictionary& dictionary);
 
 // The words a counts table calls common (the engine's threshold of 300).
@@ -43,6 +46,21 @@ void FilterContractions(Dictionary& dictionary,
 // out: a name "Will" beside the word "will" would turn typos of the word
 // into the capitalised name.
 void DropNamesThatAreWords(Dictionary& dictionary);
+
+// When a name is too close to a common word to be a typo target: the typo
+// search weighs a name against a word by likeness alone, so a name next to
+// a common word takes the word's typos (Ron for von, Dior for diie).
+struct NameHazard {
+  uint64_t oneEditCount = 100000;    // a word this common one edit away...
+  uint64_t twoEditCount = 1000000;   // ...or this common two edits away
+  double share = 0.01;               // unless the name has this share of its count
+};
+
+// Names that the hazard rule finds next to a common main-list word leave the
+// names list (not when the main list knows the name itself); they keep their
+// count in the counts table, which still guards them when typed. An edit is
+// a letter more, less, changed, or two neighbours swapped.
+void DropNamesNearCommonWords(Dictionary& dictionary, const NameHazard& hazard);
 
 // Possessives of listed names (Aaron's) are left out of the names list: the
 // engine accepts a name's 's form by rule.

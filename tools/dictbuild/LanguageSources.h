@@ -16,6 +16,7 @@ struct SourcePaths {
   std::string ngerman;      // German word forms, one per line
   std::string hunspellDic;  // German Hunspell dictionary
   std::string hunspellAff;
+  std::string translations;  // German-English dictionary, "German :: English" lines
   std::string unmunch = "unmunch";
   std::string listsDir;     // the project's hand-written lists
   std::string workDir;      // scratch files of the build

@@ -5,6 +5,7 @@
 
 #include "common/Utf8.h"
 #include "common/CharClass.h"
+#include "engine/CharCase.h"
 
 namespace tesselin::dictbuild {
 
@@ -73,6 +74,14 @@ bool AllCapitals(std::u16string_view word) {
     ++letters;
   }
   return letters >= 2;
+}
+
+std::vector<std::u16string> WordsNotIn(const std::vector<std::u16string>& words,
+                                       const std::unordered_set<std::u16string>& knownKeys) {
+  std::vector<std::u16string> kept;
+  for (const auto& word : words)
+    if (!knownKeys.count(ToLower(word))) kept.push_back(word);
+  return kept;
 }
 
 }  // namespace tesselin::dictbuild

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace tesselin::dictbuild {
@@ -30,5 +31,10 @@ bool StartsUpper(std::u16string_view word);
 bool AllLower(std::u16string_view word);
 // Two or more letters, all of them upper-case (an acronym such as NATO).
 bool AllCapitals(std::u16string_view word);
+
+// The words whose lower-cased form is not among `knownKeys` (lower-cased):
+// what a further source adds without giving a known word another casing.
+std::vector<std::u16string> WordsNotIn(const std::vector<std::u16string>& words,
+                                       const std::unordered_set<std::u16string>& knownKeys);
 
 }  // namespace tesselin::dictbuild

@@ -18,6 +18,12 @@ bool IsVowel(char16_t c) {
   }
 }
 
+bool IsDiphthong(char16_t first, char16_t second) {
+  const char16_t a = ToLower(first), b = ToLower(second);
+  return (a == u'a' && (b == u'u' || b == u'i')) || (a == u'e' && (b == u'i' || b == u'u')) ||
+         (a == 0x00E4 && b == u'u') || (a == u'i' && b == u'e');
+}
+
 }  // namespace
 
 std::u16string TraditionalForm(std::u16string_view reformed) {
@@ -25,7 +31,10 @@ std::u16string TraditionalForm(std::u16string_view reformed) {
   bool changed = false;
   for (size_t i = 0; i < reformed.size(); ++i) {
     const bool pair = reformed[i] == u's' && i + 1 < reformed.size() && reformed[i + 1] == u's';
-    if (pair && (i + 2 == reformed.size() || !IsVowel(reformed[i + 2]))) {
+    // The reform turned ß into ss after short vowels only: after a diphthong
+    // "ss" is an s meeting an s (aus|schalten, aus|sprechen).
+    const bool afterDiphthong = i >= 2 && IsDiphthong(reformed[i - 2], reformed[i - 1]);
+    if (pair && !afterDiphthong && (i + 2 == reformed.size() || !IsVowel(reformed[i + 2]))) {
       out.push_back(0x00DF);
       ++i;
       changed = true;

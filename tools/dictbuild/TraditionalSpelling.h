@@ -13,7 +13,8 @@
 namespace tesselin::dictbuild {
 
 // The traditional spelling of a reformed one: every lower-case "ss" that is
-// not followed by a vowel becomes "ß". Empty when nothing changes.
+// not followed by a vowel nor preceded by a diphthong (aus|schalten is an s
+// meeting an s) becomes "ß". Empty when nothing changes.
 std::u16string TraditionalForm(std::u16string_view reformed);
 
 // (traditional spelling lower-cased, reformed spelling as written) for every

@@ -47,7 +47,7 @@ uint32_t Saturate(uint64_t value) { return static_cast<uint32_t>(std::clamp<uint
 // engine's sort at load time finds them in place; the spellings of one word
 // most frequent first. Ties of the typo search are between equal counts, and
 // those stay in alphabetical order either way.
-void SortForLoading(std::vector<LexiconLine>& lines) {
+void SortForLoading(std::vector<LexiconLine>& lines, bool lowerCaseFirstOnTies) {
   std::vector<std::pair<std::u16string, size_t>> keys;
   keys.reserve(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) keys.emplace_back(ToLower(lines[i].spelling), i);
@@ -55,7 +55,9 @@ void SortForLoading(std::vector<LexiconLine>& lines) {
     if (a.first != b.first) return a.first < b.first;
     const LexiconLine& x = lines[a.second];
     const LexiconLine& y = lines[b.second];
-    return x.count != y.count ? x.count > y.count : x.spelling < y.spelling;
+    if (x.count != y.count) return x.count > y.count;
+    if (lowerCaseFirstOnTies && AllLower(x.spelling) != AllLower(y.spelling)) return AllLower(x.spelling);
+    return x.spelling < y.spelling;
   });
   std::vector<LexiconLine> sorted;
   sorted.reserve(lines.size());
@@ -88,6 +90,21 @@ void NoAcronymDisplay(std::vector<LexiconLine>& main, size_t firstOfWord) {
   }
   if (plain != main.size() && AllCapitals(main[top].spelling) && main[top].count > main[plain].count)
     std::swap(main[top].count, main[plain].count);
+}
+
+// Makes the lower-case spelling the preferred casing of its word: its count
+// and the top line's change places, so the word's total stays (a tie is left
+// to the loading order, which then puts the lower-case line first).
+void LowerCaseDisplay(std::vector<LexiconLine>& main, size_t firstOfWord) {
+  size_t lower = main.size();
+  for (size_t i = firstOfWord; i < main.size(); ++i)
+    if (AllLower(main[i].spelling)) lower = i;
+  if (lower == main.size()) return;
+  size_t other = main.size();
+  for (size_t i = firstOfWord; i < main.size(); ++i)
+    if (i != lower && (other == main.size() || main[i].count > main[other].count)) other = i;
+  if (other != main.size() && main[other].count > main[lower].count)
+    std::swap(main[other].count, main[lower].count);
 }
 
 // Lines of a word the sources know. A corpus spelling the sources do not
@@ -129,7 +146,8 @@ void SourceWordLines(std::vector<Spelling>& group, const std::vector<Spelling>* 
       if (s.count == 0) s.count = fallback->Exact(s.text);
   }
   const bool anyEvidence = std::any_of(group.begin(), group.end(), [](const Spelling& s) { return s.count > 0; });
-  std::erase_if(group, [&](const Spelling& s) { return anyEvidence && s.count == 0; });
+  // A hand-written addition (one with a least count) is deliberate and stays.
+  std::erase_if(group, [&](const Spelling& s) { return anyEvidence && s.count == 0 && s.minimum == 0; });
 
   if (input.minCapitalShare > 0.0) {
     for (const auto& lower : group) {
@@ -171,6 +189,7 @@ void SourceWordLines(std::vector<Spelling>& group, const std::vector<Spelling>* 
     }
   }
   NoAcronymDisplay(main, firstOfWord);
+  if (input.lowerCaseDisplay) LowerCaseDisplay(main, firstOfWord);
 }
 
 }  // namespace
@@ -221,8 +240,8 @@ MergedLists MergeWordLists(const MergeInput& input) {
   };
   std::erase_if(result.main, removed);
   std::erase_if(result.names, removed);
-  SortForLoading(result.main);
-  SortForLoading(result.names);
+  SortForLoading(result.main, input.lowerCaseDisplay);
+  SortForLoading(result.names, false);
   return result;
 }
 

@@ -55,6 +55,11 @@ struct MergeInput {
   // "von" beside the acronym DE and the name Von; "Unix" beside UNIX) when it
   // carries at least this share of the word's corpus counts. 0: never.
   double minVariantShare = 0.0;
+  // German words the sources give both in lower case and capitalised (wissen
+  // and Wissen, leben and Leben): the lower-case spelling is the preferred
+  // casing, so that a typo typed in lower case is not answered with the
+  // noun (typed capitals are kept by the engine either way).
+  bool lowerCaseDisplay = false;
   // Spellings, or lower-cased words, that neither list may hold.
   std::unordered_set<std::u16string> removals;
 };

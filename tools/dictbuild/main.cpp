@@ -19,7 +19,8 @@ using namespace tesselin::dictbuild;
 
 constexpr const char* kUsage =
     "usage: dictbuild --out DIR --lists DIR --onboard DIR --scowl DIR --ngerman FILE\n"
-    "                 --hunspell-dic FILE --hunspell-aff FILE [--unmunch PROGRAM] [--work DIR]\n"
+    "                 --hunspell-dic FILE --hunspell-aff FILE --translations FILE\n"
+    "                 [--unmunch PROGRAM] [--work DIR]\n"
     "       dictbuild --report --out DIR [--dev-en FILE]... [--dev-de FILE]...\n";
 
 struct Options {
@@ -46,6 +47,7 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (arg == "--ngerman") o.paths.ngerman = value;
     else if (arg == "--hunspell-dic") o.paths.hunspellDic = value;
     else if (arg == "--hunspell-aff") o.paths.hunspellAff = value;
+    else if (arg == "--translations") o.paths.translations = value;
     else if (arg == "--unmunch") o.paths.unmunch = value;
     else if (arg == "--work") o.paths.workDir = value;
     else if (arg == "--dev-en") o.devEnglish.push_back(value);
@@ -56,7 +58,7 @@ bool Parse(int argc, char** argv, Options& o) {
   if (o.report) return true;
   const auto& p = o.paths;
   return !p.listsDir.empty() && !p.onboardDir.empty() && !p.scowlDir.empty() && !p.ngerman.empty() &&
-         !p.hunspellDic.empty() && !p.hunspellAff.empty();
+         !p.hunspellDic.empty() && !p.hunspellAff.empty() && !p.translations.empty();
 }
 
 int Build(Options& o) {
