@@ -1,7 +1,6 @@
 // The text service's identity, activation, focus tracking and key sink.
 #include "textservice/win/TextService.h"
 
-#include "common/win/SettingsReader.h"
 #include "textservice/Brake.h"
 #include "textservice/win/CallbackEditSession.h"
 #include "textservice/win/Module.h"
@@ -173,7 +172,6 @@ STDMETHODIMP TextService::OnTestKeyDown(ITfContext* context, WPARAM key, LPARAM 
   *eaten = FALSE;
   try {
     BrakeTimer timer;
-    LanguageStateReadScope settingsRead;
     if (!context_ || context != context_.Get() || BrakeEngaged()) return S_OK;
     keyboard_.CaptureModifiers();
     *eaten = keyHandler_.TestKeyDown(static_cast<uint32_t>(key), static_cast<uint64_t>(flags));
@@ -188,7 +186,6 @@ STDMETHODIMP TextService::OnKeyDown(ITfContext* context, WPARAM key, LPARAM flag
   *eaten = FALSE;
   try {
     BrakeTimer timer;
-    LanguageStateReadScope settingsRead;
     if (!context_ || context != context_.Get()) return S_OK;
     if (BrakeEngaged()) {
       HideSuggestion();
@@ -217,7 +214,6 @@ HRESULT TextService::KeyUpCall(ITfContext* context, WPARAM key, BOOL* eaten,
   if (!eaten) return E_INVALIDARG;
   *eaten = FALSE;
   try {
-    LanguageStateReadScope settingsRead;
     const bool tapAllowed = context_ && context == context_.Get() && !BrakeEngaged();
     if (IsControlKey(static_cast<uint32_t>(key))) keyboard_.CaptureModifiers();
     *eaten = (keyHandler_.*handle)(static_cast<uint32_t>(key), tapAllowed);
@@ -247,7 +243,6 @@ void TextService::HideSuggestion() {
 
 STDMETHODIMP TextService::OnLayoutChange(ITfContext* context, TfLayoutCode, ITfContextView*) {
   try {
-    LanguageStateReadScope settingsRead;
     if (context_ && context == context_.Get()) RequestOverlayRefresh();
   } catch (...) {
   }
