@@ -1,6 +1,7 @@
 // The text service's identity, activation, focus tracking and key sink.
 #include "textservice/win/TextService.h"
 
+#include "common/win/SettingsReader.h"
 #include "textservice/Brake.h"
 #include "textservice/win/CallbackEditSession.h"
 #include "textservice/win/Module.h"
@@ -172,6 +173,7 @@ STDMETHODIMP TextService::OnTestKeyDown(ITfContext* context, WPARAM key, LPARAM 
   *eaten = FALSE;
   try {
     BrakeTimer timer;
+    LanguageStateReadScope settingsRead;
     if (!context_ || context != context_.Get() || BrakeEngaged()) return S_OK;
     keyboard_.CaptureModifiers();
     *eaten = keyHandler_.TestKeyDown(static_cast<uint32_t>(key), static_cast<uint64_t>(flags));
@@ -186,6 +188,7 @@ STDMETHODIMP TextService::OnKeyDown(ITfContext* context, WPARAM key, LPARAM flag
   *eaten = FALSE;
   try {
     BrakeTimer timer;
+    LanguageStateReadScope settingsRead;
     if (!context_ || context != context_.Get()) return S_OK;
     if (BrakeEngaged()) {
       HideSuggestion();
@@ -214,6 +217,7 @@ HRESULT TextService::KeyUpCall(ITfContext* context, WPARAM key, BOOL* eaten,
   if (!eaten) return E_INVALIDARG;
   *eaten = FALSE;
   try {
+    LanguageStateReadScope settingsRead;
     const bool tapAllowed = context_ && context == context_.Get() && !BrakeEngaged();
     if (IsControlKey(static_cast<uint32_t>(key))) keyboard_.CaptureModifiers();
     *eaten = (keyHandler_.*handle)(static_cast<uint32_t>(key), tapAllowed);
@@ -243,6 +247,7 @@ void TextService::HideSuggestion() {
 
 STDMETHODIMP TextService::OnLayoutChange(ITfContext* context, TfLayoutCode, ITfContextView*) {
   try {
+    LanguageStateReadScope settingsRead;
     if (context_ && context == context_.Get()) RequestOverlayRefresh();
   } catch (...) {
   }
