@@ -174,8 +174,9 @@ STDMETHODIMP TextService::OnTestKeyDown(ITfContext* context, WPARAM key, LPARAM 
   try {
     BrakeTimer timer;
     LanguageStateReadScope settingsRead;
+    keyboard_.ForgetTestedKey();
     if (!context_ || context != context_.Get() || BrakeEngaged()) return S_OK;
-    keyboard_.CaptureModifiers();
+    keyboard_.CaptureForTestKeyDown(static_cast<uint32_t>(key));
     *eaten = keyHandler_.TestKeyDown(static_cast<uint32_t>(key), static_cast<uint64_t>(flags));
   } catch (...) {
     *eaten = FALSE;
@@ -194,7 +195,7 @@ STDMETHODIMP TextService::OnKeyDown(ITfContext* context, WPARAM key, LPARAM flag
       HideSuggestion();
       return S_OK;
     }
-    keyboard_.CaptureModifiers();
+    keyboard_.CaptureForKeyDown(static_cast<uint32_t>(key));
     *eaten = keyHandler_.KeyDown(static_cast<uint32_t>(key), static_cast<uint64_t>(flags));
   } catch (...) {
     *eaten = FALSE;
@@ -219,6 +220,7 @@ HRESULT TextService::KeyUpCall(ITfContext* context, WPARAM key, BOOL* eaten,
   try {
     LanguageStateReadScope settingsRead;
     const bool tapAllowed = context_ && context == context_.Get() && !BrakeEngaged();
+    keyboard_.ForgetTestedKey();
     if (IsControlKey(static_cast<uint32_t>(key))) keyboard_.CaptureModifiers();
     *eaten = (keyHandler_.*handle)(static_cast<uint32_t>(key), tapAllowed);
   } catch (...) {
