@@ -122,9 +122,17 @@ void CandidateWindow::ShowAt(const RECT& caret) {
 
   SetWindowPos(window_, HWND_TOPMOST, x, y, width_, height_, SWP_SHOWWINDOW | SWP_NOACTIVATE);
 
-  const int radius = Scale(kCornerRadius, dpi);
-  GdiObject<HRGN> region(CreateRoundRectRgn(0, 0, width_ + 1, height_ + 1, 2 * radius, 2 * radius));
-  if (region && SetWindowRgn(window_, region.Get(), TRUE)) region.Release();  // the window owns it now
+  // The shape follows the size and the corner radius alone, and setting it
+  // reconfigures the window once more: a strip of unchanged size keeps its own.
+  const RegionShape shape{width_, height_, Scale(kCornerRadius, dpi)};
+  if (shape != regionShape_) {
+    GdiObject<HRGN> region(
+        CreateRoundRectRgn(0, 0, shape.width + 1, shape.height + 1, 2 * shape.radius, 2 * shape.radius));
+    if (region && SetWindowRgn(window_, region.Get(), TRUE)) {
+      region.Release();  // the window owns it now
+      regionShape_ = shape;
+    }
+  }
   InvalidateRect(window_, nullptr, TRUE);
   shownCaret_ = caret;
   contentChanged_ = false;

@@ -76,6 +76,14 @@ class CandidateWindow {
   std::array<RECT, 3> cells_{};
   int width_ = 0;
   int height_ = 0;
+  // The rounded region the window carries.
+  struct RegionShape {
+    int width = 0;
+    int height = 0;
+    int radius = 0;
+    bool operator==(const RegionShape&) const = default;
+  };
+  RegionShape regionShape_;
   int hover_ = -1;
   bool tracking_ = false;
   std::function<void(int)> clickHandler_;

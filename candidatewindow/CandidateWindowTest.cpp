@@ -148,6 +148,39 @@ TEST_P(StripTest, PlacedAboveTheCaretOrBelowItAndKeptInsideTheWorkArea) {
   EXPECT_EQ(Placed().left, work.left);
 }
 
+TEST_P(StripTest, RoundedRegionFollowsEverySizeChange) {
+  struct Show {
+    const char* what;
+    std::u16string left, middle, right;
+    bool highlight;
+    int caretX;
+  };
+  const Show shows[] = {
+      {"first show", u"\"teh\"", u"the", u"then", true, 800},
+      {"wider texts", u"\"somethign\"", u"something", u"somethings", true, 810},
+      {"narrower texts", u"\"a\"", u"", u"", false, 820},
+      {"same size, highlight and caret changed", u"\"a\"", u"", u"", true, 830},
+      {"wider again", u"\"teh\"", u"the", u"then", true, 840},
+  };
+  for (const Show& show : shows) {
+    SCOPED_TRACE(show.what);
+    strip_.SetTexts(show.left, show.middle, show.right, show.highlight);
+    ShowAtCaret(show.caretX, 500);
+    const RECT r = Placed();
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(strip_.WindowHandle(), region), ERROR);
+    RECT box{};
+    GetRgnBox(region, &box);
+    EXPECT_EQ(box.right - box.left, width);
+    EXPECT_EQ(box.bottom - box.top, height);
+    EXPECT_FALSE(PtInRegion(region, 0, 0)) << "a rounded corner";
+    EXPECT_FALSE(PtInRegion(region, width - 1, height - 1)) << "a rounded corner";
+    EXPECT_TRUE(PtInRegion(region, width / 2, height - 1));
+    DeleteObject(region);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dpi, StripTest, ::testing::Values(96u, 144u));
 
 class StripMouseTest : public ::testing::Test {

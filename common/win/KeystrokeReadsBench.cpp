@@ -1,7 +1,8 @@
 // Cost of the settings reads on the keystroke path, under Wine: IsActiveHere()
 // with an unchanged generation and ReadLanguage(), each one open and one map
-// of the language-state block. Times every call with the performance counter
-// and prints the median and the 99th percentile.
+// of the language-state block, and three reads that share one copy in a read
+// scope, beside a plain keyboard-state read for scale. Times every call with
+// the performance counter and prints the median and the 99th percentile.
 #include <windows.h>
 
 #include <algorithm>
@@ -52,7 +53,17 @@ int Run() {
     std::printf("IsActiveHere() is false with the block present\n");
     return 1;
   }
+  // For comparison: one plain round trip to the server of the same kind of
+  // size, without mapping memory.
+  Measure("GetKeyboardState (one server call)", [] {
+    BYTE states[256];
+    return GetKeyboardState(states) ? 1 : 0;
+  });
   Measure("IsActiveHere, unchanged generation", [] { return IsActiveHere(); });
+  Measure("three reads in one read scope", [] {
+    LanguageStateReadScope call;
+    return (IsActiveHere() ? 1 : 0) + ReadLanguage() + static_cast<int>(ReadLearnedGeneration());
+  });
   Measure("ReadLanguage, block present", [] { return ReadLanguage(); });
   Measure("ReadLearnedGeneration, block present", [] { return ReadLearnedGeneration(); });
   return 0;

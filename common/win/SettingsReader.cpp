@@ -3,8 +3,18 @@
 #include "common/win/WinHandles.h"
 
 namespace tesselin {
+namespace {
 
-BlockRead ReadLanguageState(LanguageState& state) {
+// The calling thread's open scopes and the copy they share.
+struct SharedRead {
+  int depth = 0;
+  bool taken = false;
+  BlockRead result = BlockRead::Missing;
+  LanguageState state;
+};
+thread_local SharedRead sharedRead;
+
+BlockRead ReadBlock(LanguageState& state) {
   UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, kLanguageStateBlockName));
   if (!mapping.Valid()) return BlockRead::Missing;
   MappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, kLanguageStateBytes));
@@ -20,6 +30,25 @@ BlockRead ReadLanguageState(LanguageState& state) {
   state.learnedGeneration = block->learnedGeneration;
   state.diagnostics = block->diagnostics;
   return BlockRead::Read;
+}
+
+}  // namespace
+
+LanguageStateReadScope::LanguageStateReadScope() { ++sharedRead.depth; }
+
+LanguageStateReadScope::~LanguageStateReadScope() {
+  if (--sharedRead.depth == 0) sharedRead.taken = false;
+}
+
+BlockRead ReadLanguageState(LanguageState& state) {
+  SharedRead& shared = sharedRead;
+  if (shared.depth == 0) return ReadBlock(state);
+  if (!shared.taken) {
+    shared.result = ReadBlock(shared.state);
+    shared.taken = true;
+  }
+  if (shared.result == BlockRead::Read) state = shared.state;
+  return shared.result;
 }
 
 int ReadLanguage() {

@@ -1,7 +1,8 @@
 // Text input processor side of the settings. Each read opens the
 // language-state block by name, maps it read-only, copies and closes again;
 // without a block the registry decides, as it did before the tray program
-// ran.
+// ran. No handle is kept between reads, so the block goes with the tray
+// program.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,20 @@ enum class BlockRead { Missing, Unmapped, Read };
 
 // One read of the language-state block into `state` (only when Read).
 BlockRead ReadLanguageState(LanguageState& state);
+
+// One framework call reads the block several times (the activity check, the
+// language, the window settings, the learned-words counter). While a scope
+// lives on the calling thread, the first read's result, block missing
+// included, serves every later read of that thread, so that the call costs
+// one open, map, copy and close. Scopes nest; the outermost one ends the
+// sharing, and without a scope every read opens the block afresh.
+class LanguageStateReadScope {
+ public:
+  LanguageStateReadScope();
+  ~LanguageStateReadScope();
+  LanguageStateReadScope(const LanguageStateReadScope&) = delete;
+  LanguageStateReadScope& operator=(const LanguageStateReadScope&) = delete;
+};
 
 // German when the block says 1; no block: the registry; unmapped: English.
 int ReadLanguage();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "common/win/ActiveHere.h"
 #include "common/win/LanguageStateBlock.h"
@@ -170,6 +171,64 @@ TEST_F(SettingsTest, ReadersUseBlockWhileItExistsAndRegistryOtherwise) {
   writer.SetEnabled(false);
   EXPECT_FALSE(cache.IsActiveHere());
   EXPECT_EQ(StoredDword(kEnabledValue), 0u);
+}
+
+TEST_F(SettingsTest, ReadScopeSharesOneCopyUntilItsOutermostEnd) {
+  StoreDword(kLanguageValue, 1);
+  auto writer = std::make_unique<SettingsWriter>();
+  writer->NormaliseSettings();
+  ActivityCache cache(u"notepad.exe");
+  {
+    LanguageStateReadScope call;
+    EXPECT_TRUE(cache.IsActiveHere());
+    writer->SetEnabled(false);
+    writer->SetLanguage(kEnglishLanguage);
+    writer->SetShowPopup(false);
+    writer->BumpLearnedGeneration();
+    {
+      LanguageStateReadScope nested;
+      EXPECT_TRUE(cache.IsActiveHere()) << "the call's copy, not a new read";
+      EXPECT_EQ(ReadLanguage(), kGermanLanguage);
+    }
+    EXPECT_TRUE(ReadShowPopup()) << "a nested scope's end keeps the copy";
+    EXPECT_EQ(ReadLearnedGeneration(), 1u);
+  }
+  // The next call reads afresh.
+  {
+    LanguageStateReadScope call;
+    EXPECT_FALSE(cache.IsActiveHere());
+    EXPECT_EQ(ReadLanguage(), kEnglishLanguage);
+    EXPECT_FALSE(ReadShowPopup());
+    EXPECT_EQ(ReadLearnedGeneration(), 2u);
+  }
+
+  // A call that began while the tray program was gone stays on the registry
+  // fallbacks to its end, even when a block appears meanwhile.
+  writer.reset();
+  {
+    LanguageStateReadScope call;
+    EXPECT_EQ(ReadLearnedGeneration(), 0u);
+    writer = std::make_unique<SettingsWriter>();
+    writer->NormaliseSettings();
+    writer->SetEnabled(true);
+    EXPECT_FALSE(cache.IsActiveHere());
+    EXPECT_EQ(ReadLearnedGeneration(), 0u);
+  }
+  EXPECT_TRUE(cache.IsActiveHere());
+  EXPECT_EQ(ReadLearnedGeneration(), 1u);
+}
+
+TEST_F(SettingsTest, ReadScopeBelongsToItsThread) {
+  SettingsWriter writer;
+  writer.NormaliseSettings();
+  LanguageStateReadScope call;
+  EXPECT_TRUE(ReadShowPopup());
+  writer.SetShowPopup(false);
+  bool seenOnOtherThread = true;
+  std::thread other([&] { seenOnOtherThread = ReadShowPopup(); });
+  other.join();
+  EXPECT_FALSE(seenOnOtherThread) << "another thread without a scope reads afresh";
+  EXPECT_TRUE(ReadShowPopup());
 }
 
 std::map<std::string, long long> ChildReading() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "textservice/tests/ScenarioSupport.h"
@@ -35,14 +36,16 @@ void Report(const char* name, std::vector<double> samples) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace tesselin;
+  // Rounds of typing per case; a shorter run for a quick look.
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 400;
   scenario::PrepareUserState();
   {
     // The host and typing driver alone, without a text service: their share.
     tsfhost::FakeHost bare;
     std::vector<double> keysAlone;
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < rounds; ++round) {
       for (char16_t ch : std::u16string_view(u"hous")) {
         const LONGLONG start = Now();
         bare.keyboard().Type(ch);
@@ -63,7 +66,7 @@ int main() {
 
     std::vector<double> ordinary;
     std::vector<double> correcting;
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < rounds; ++round) {
       // Ordinary keys: letters of a word that needs no correction.
       for (char16_t ch : std::u16string_view(u"hous")) {
         const LONGLONG start = Now();

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "common/win/SettingsReader.h"
+
 namespace tesselin {
 
 ComRef<ITfEditSession> CallbackEditSession::Create(Callback callback) {
@@ -33,6 +35,9 @@ STDMETHODIMP_(ULONG) CallbackEditSession::Release() {
 
 STDMETHODIMP CallbackEditSession::DoEditSession(TfEditCookie ec) {
   try {
+    // One session is one call from the framework: the settings it reads
+    // share one copy of the language-state block.
+    LanguageStateReadScope settingsRead;
     if (callback_) callback_(ec);
   } catch (...) {
     // The session's work is abandoned; the document keeps what was done.

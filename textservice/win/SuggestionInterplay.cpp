@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "common/win/SettingsReader.h"
 #include "engine/LanguageChooser.h"
 #include "textservice/SuggestionChoice.h"
 #include "textservice/win/Module.h"
@@ -54,6 +55,8 @@ bool TextService::AcceptCandidate(int index, wchar_t ch) {
 
 void TextService::AcceptShown(int index) {
   try {
+    // A click is a call of its own; its synchronous sessions nest in it.
+    LanguageStateReadScope settingsRead;
     if (!AcceptCandidate(index, L' ') && shown_.decision.word.empty()) HideSuggestion();
   } catch (...) {
     HideSuggestion();

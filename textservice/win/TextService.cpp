@@ -1,6 +1,7 @@
 // The text service's identity, activation, focus tracking and key sink.
 #include "textservice/win/TextService.h"
 
+#include "common/win/SettingsReader.h"
 #include "textservice/Brake.h"
 #include "textservice/win/CallbackEditSession.h"
 #include "textservice/win/Module.h"
@@ -173,8 +174,10 @@ STDMETHODIMP TextService::OnTestKeyDown(ITfContext* context, WPARAM key, LPARAM 
   *eaten = FALSE;
   try {
     BrakeTimer timer;
+    LanguageStateReadScope settingsRead;
+    keyboard_.ForgetTestedKey();
     if (!context_ || context != context_.Get() || BrakeEngaged()) return S_OK;
-    keyboard_.CaptureModifiers();
+    keyboard_.CaptureForTestKeyDown(static_cast<uint32_t>(key));
     *eaten = keyHandler_.TestKeyDown(static_cast<uint32_t>(key), static_cast<uint64_t>(flags));
   } catch (...) {
     *eaten = FALSE;
@@ -187,12 +190,13 @@ STDMETHODIMP TextService::OnKeyDown(ITfContext* context, WPARAM key, LPARAM flag
   *eaten = FALSE;
   try {
     BrakeTimer timer;
+    LanguageStateReadScope settingsRead;
     if (!context_ || context != context_.Get()) return S_OK;
     if (BrakeEngaged()) {
       HideSuggestion();
       return S_OK;
     }
-    keyboard_.CaptureModifiers();
+    keyboard_.CaptureForKeyDown(static_cast<uint32_t>(key));
     *eaten = keyHandler_.KeyDown(static_cast<uint32_t>(key), static_cast<uint64_t>(flags));
   } catch (...) {
     *eaten = FALSE;
@@ -215,7 +219,9 @@ HRESULT TextService::KeyUpCall(ITfContext* context, WPARAM key, BOOL* eaten,
   if (!eaten) return E_INVALIDARG;
   *eaten = FALSE;
   try {
+    LanguageStateReadScope settingsRead;
     const bool tapAllowed = context_ && context == context_.Get() && !BrakeEngaged();
+    keyboard_.ForgetTestedKey();
     if (IsControlKey(static_cast<uint32_t>(key))) keyboard_.CaptureModifiers();
     *eaten = (keyHandler_.*handle)(static_cast<uint32_t>(key), tapAllowed);
   } catch (...) {
@@ -244,6 +250,7 @@ void TextService::HideSuggestion() {
 
 STDMETHODIMP TextService::OnLayoutChange(ITfContext* context, TfLayoutCode, ITfContextView*) {
   try {
+    LanguageStateReadScope settingsRead;
     if (context_ && context == context_.Get()) RequestOverlayRefresh();
   } catch (...) {
   }

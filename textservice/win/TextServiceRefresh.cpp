@@ -18,9 +18,11 @@ constexpr COLORREF kPlainBackground = 0xFFFFFF;
 constexpr COLORREF kPlainText = 0x1E1C1C;
 constexpr COLORREF kStrongText = 0xFFFFFF;
 
-// The settings one refresh uses, from one read of the language-state block
-// (each read opens and maps it); without a readable block, the readers'
-// own fallbacks apply.
+// The settings one refresh uses. The refresh runs inside a framework call,
+// whose read scope lets these share the copy that the activity check took.
+// With a readable block its highlight fields stand for the registry's,
+// which they would replace anyway; otherwise the readers' own fallbacks
+// apply.
 struct RefreshSettings {
   bool german = false;
   bool showPopup = true;
@@ -60,6 +62,7 @@ STDMETHODIMP TextService::OnEndEdit(ITfContext* context, TfEditCookie ec, ITfEdi
     // Keys the document refused to take so far get another try at each change.
     if (OwesKeysTo(context)) RetryOwedKeys(HoldRef(context), 1, false);
     BrakeTimer timer;
+    LanguageStateReadScope settingsRead;
     if (BrakeEngaged()) {
       HideSuggestion();
       return S_OK;

@@ -23,6 +23,16 @@ void WinKeyboard::CaptureModifiers() {
   alt_ = Down(VK_MENU);
 }
 
+void WinKeyboard::CaptureForTestKeyDown(uint32_t virtualKey) {
+  CaptureModifiers();
+  testedKey_ = virtualKey;
+}
+
+void WinKeyboard::CaptureForKeyDown(uint32_t virtualKey) {
+  if (virtualKey == 0 || virtualKey != testedKey_) CaptureModifiers();
+  testedKey_ = 0;
+}
+
 bool WinKeyboard::ControlDown() const { return control_; }
 bool WinKeyboard::ShiftDown() const { return shift_; }
 bool WinKeyboard::AltDown() const { return alt_; }

@@ -17,6 +17,12 @@ namespace tesselin {
 class WinKeyboard final : public KeyboardQueries {
  public:
   void CaptureModifiers();
+  // The key-down test and the key-down call of one key event see the same
+  // key states, so the call reuses the test's capture for the same key and
+  // reads afresh for any other; a key-up ends the reuse.
+  void CaptureForTestKeyDown(uint32_t virtualKey);
+  void CaptureForKeyDown(uint32_t virtualKey);
+  void ForgetTestedKey() { testedKey_ = 0; }
 
   bool ControlDown() const override;
   bool ShiftDown() const override;
@@ -30,6 +36,7 @@ class WinKeyboard final : public KeyboardQueries {
   bool control_ = false;
   bool shift_ = false;
   bool alt_ = false;
+  uint32_t testedKey_ = 0;
   mutable HKL marksLayout_ = nullptr;
   mutable std::array<int16_t, std::size(kWordEndingMarks)> markKeys_{};
 };
