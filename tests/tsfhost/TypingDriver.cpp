@@ -1,6 +1,7 @@
 #include "tests/tsfhost/TypingDriver.h"
 
 #include "tests/tsfhost/HostThreadMgr.h"
+#include "tests/tsfhost/SlowCalls.h"
 
 namespace tesselin::tsfhost {
 
@@ -42,11 +43,15 @@ KeyOutcome TypingDriver::KeyDown(WORD vk, Modifiers modifiers, char16_t ch) {
   if (sink) {
     WINBOOL eaten = FALSE;
     const LPARAM flags = Flags(vk, ch, false);
-    sink->OnTestKeyDown(context, vk, flags, &eaten);
+    {
+      SlowCalls::Timer timer;
+      sink->OnTestKeyDown(context, vk, flags, &eaten);
+    }
     outcome.claimed = eaten;
     if (eaten || pattern_ == KeyCallPattern::EveryKey) {
       eaten = FALSE;
       outcome.downCalled = true;
+      SlowCalls::Timer timer;
       sink->OnKeyDown(context, vk, flags, &eaten);
       outcome.withheld = eaten;
     }

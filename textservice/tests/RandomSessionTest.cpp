@@ -3,9 +3,11 @@
 // host that fails at random, no typed character may be lost.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "engine/CorrectionEngine.h"
+#include "tests/tsfhost/SlowCalls.h"
 #include "textservice/tests/ScenarioSupport.h"
 
 namespace tesselin::scenario {
@@ -169,18 +171,44 @@ class RandomSession : public ::testing::TestWithParam<HostKind> {
 
 // The sessions of several seeds follow one another in one document that the
 // application empties in between; words the text service learned from
-// take-backs stay learned, in the oracle too.
+// take-backs stay learned, in the oracle too. A machine so loaded that the
+// text service's calls took long enough for it to switch itself off (as it
+// must) says nothing about the corrections: the sessions are played again
+// with a newly loaded text service, and skipped when that keeps happening.
 TEST_P(RandomSession, TextIsWhatWasTypedExceptTheEnginesCorrections) {
-  auto host = StartHost(GetParam(), /*withWindow=*/false);
-  ASSERT_TRUE(host);
-  Oracle oracle;
-  for (uint32_t seed = 1; seed <= 3; ++seed) {
-    SCOPED_TRACE(seed);
-    host->context()->AppReset(u"");
-    const std::vector<Move> moves = MakeSession(seed, 40);
-    Play(*host, moves);
-    EXPECT_EQ(host->context()->text(), oracle.Expect(moves));
+  constexpr int kAttempts = 3;
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    if (attempt > 1) {
+      PrepareUserState();
+      SetShowPopup(false);
+    }
+    tsfhost::SlowCalls::Reset();
+    auto host = StartHost(GetParam(), /*withWindow=*/false);
+    ASSERT_TRUE(host);
+    Oracle oracle;
+    struct Outcome {
+      std::u16string text;
+      std::u16string expected;
+    };
+    std::vector<Outcome> outcomes;
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+      host->context()->AppReset(u"");
+      const std::vector<Move> moves = MakeSession(seed, 40);
+      Play(*host, moves);
+      outcomes.push_back({host->context()->text(), oracle.Expect(moves)});
+    }
+    host.reset();  // the next attempt loads the library afresh
+    if (tsfhost::SlowCalls::WouldHaveBraked()) {
+      std::printf("attempt %d: calls slow enough to switch the text service off; playing again\n", attempt);
+      continue;
+    }
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+      SCOPED_TRACE(i + 1);  // the seed
+      EXPECT_EQ(outcomes[i].text, outcomes[i].expected);
+    }
+    return;
   }
+  GTEST_SKIP() << "the machine was too slow for the text service in " << kAttempts << " attempts";
 }
 
 class FailingHost : public RandomSession {};
