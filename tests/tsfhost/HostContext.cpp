@@ -7,7 +7,7 @@
 #include "tests/tsfhost/HostContextParts.h"
 #include "tests/tsfhost/HostRange.h"
 #include "tests/tsfhost/HostThreadMgr.h"
-#include "tests/tsfhost/SlowCalls.h"
+#include "tests/tsfhost/CallTimes.h"
 
 namespace tesselin::tsfhost {
 
@@ -258,7 +258,7 @@ void HostContext::NotifyEndEdit() {
   for (const Sink& s : sinks) {
     if (s.iid != IID_ITfTextEditSink) continue;
     ++stats_.endEditCalls;
-    SlowCalls::Timer timer;
+    CallTimes::Timer timer;
     static_cast<ITfTextEditSink*>(s.sink.Get())->OnEndEdit(this, cookie, record.Get());
   }
   locks_.pop_back();

@@ -1,7 +1,7 @@
 #include "tests/tsfhost/TypingDriver.h"
 
 #include "tests/tsfhost/HostThreadMgr.h"
-#include "tests/tsfhost/SlowCalls.h"
+#include "tests/tsfhost/CallTimes.h"
 
 namespace tesselin::tsfhost {
 
@@ -44,14 +44,14 @@ KeyOutcome TypingDriver::KeyDown(WORD vk, Modifiers modifiers, char16_t ch) {
     WINBOOL eaten = FALSE;
     const LPARAM flags = Flags(vk, ch, false);
     {
-      SlowCalls::Timer timer;
+      CallTimes::Timer timer;
       sink->OnTestKeyDown(context, vk, flags, &eaten);
     }
     outcome.claimed = eaten;
     if (eaten || pattern_ == KeyCallPattern::EveryKey) {
       eaten = FALSE;
       outcome.downCalled = true;
-      SlowCalls::Timer timer;
+      CallTimes::Timer timer;
       sink->OnKeyDown(context, vk, flags, &eaten);
       outcome.withheld = eaten;
     }

@@ -7,7 +7,8 @@
 #include <random>
 
 #include "engine/CorrectionEngine.h"
-#include "tests/tsfhost/SlowCalls.h"
+#include "tests/tsfhost/CallTimes.h"
+#include "textservice/Brake.h"
 #include "textservice/tests/ScenarioSupport.h"
 
 namespace tesselin::scenario {
@@ -158,6 +159,22 @@ std::u16string Skeleton(const std::u16string& text) {
   return marks;
 }
 
+// Whether the text service's calls, as the host timed them, were slow enough
+// for its brake to switch it off: its own rule judges them.
+class BrakeWatch {
+ public:
+  BrakeWatch() {
+    tsfhost::CallTimes::Observe([this](double milliseconds) { brake_.JudgeCall(milliseconds); });
+  }
+  ~BrakeWatch() { tsfhost::CallTimes::Observe({}); }
+  BrakeWatch(const BrakeWatch&) = delete;
+  BrakeWatch& operator=(const BrakeWatch&) = delete;
+  bool WouldHaveBraked() const { return brake_.Engaged(); }
+
+ private:
+  Brake brake_{SystemBrakeClock()};
+};
+
 // The sessions run with the suggestion strip switched off, as the tray menu
 // would: nothing they type depends on it, and showing and painting it on
 // each of their keys took most of their time. The typing scenarios cover it.
@@ -182,9 +199,13 @@ TEST_P(RandomSession, TextIsWhatWasTypedExceptTheEnginesCorrections) {
       PrepareUserState();
       SetShowPopup(false);
     }
-    tsfhost::SlowCalls::Reset();
     auto host = StartHost(GetParam(), /*withWindow=*/false);
     ASSERT_TRUE(host);
+    // A change the application makes loads the dictionaries, a call the text
+    // service excuses from its brake, before the timing starts.
+    host->context()->AppReplaceSelection(u"x");
+    host->Pump();
+    BrakeWatch watch;
     Oracle oracle;
     struct Outcome {
       std::u16string text;
@@ -198,7 +219,7 @@ TEST_P(RandomSession, TextIsWhatWasTypedExceptTheEnginesCorrections) {
       outcomes.push_back({host->context()->text(), oracle.Expect(moves)});
     }
     host.reset();  // the next attempt loads the library afresh
-    if (tsfhost::SlowCalls::WouldHaveBraked()) {
+    if (watch.WouldHaveBraked()) {
       std::printf("attempt %d: calls slow enough to switch the text service off; playing again\n", attempt);
       continue;
     }
