@@ -26,7 +26,7 @@ thread_local int depth = 0;
 
 void CallTimes::Observe(Observer observer) { CurrentObserver() = std::move(observer); }
 
-CallTimes::Timer::Timer() {
+CallTimes::Timer::Timer(CallKind kind) : kind_(kind) {
   if (depth++ == 0) QueryPerformanceCounter(&start_);
 }
 
@@ -34,7 +34,7 @@ CallTimes::Timer::~Timer() {
   if (--depth != 0 || !CurrentObserver()) return;
   LARGE_INTEGER end;
   QueryPerformanceCounter(&end);
-  CurrentObserver()(static_cast<double>(end.QuadPart - start_.QuadPart) * 1000.0 / Frequency());
+  CurrentObserver()(static_cast<double>(end.QuadPart - start_.QuadPart) * 1000.0 / Frequency(), kind_);
 }
 
 }  // namespace tesselin::tsfhost

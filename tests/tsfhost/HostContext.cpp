@@ -108,6 +108,7 @@ int HostContext::Pump(int limit) {
   while (ran < limit && !queue_.empty() && locks_.empty()) {
     Pending next = std::move(queue_.front());
     queue_.pop_front();
+    CallTimes::Timer timer(CallKind::QueuedSession);
     RunSession(next.session.Get(), next.write);
     ++ran;
   }

@@ -164,7 +164,10 @@ std::u16string Skeleton(const std::u16string& text) {
 class BrakeWatch {
  public:
   BrakeWatch() {
-    tsfhost::CallTimes::Observe([this](double milliseconds) { brake_.JudgeCall(milliseconds); });
+    // The brake times the sink calls only, not sessions granted later.
+    tsfhost::CallTimes::Observe([this](double milliseconds, tsfhost::CallKind kind) {
+      if (kind == tsfhost::CallKind::SinkCall) brake_.JudgeCall(milliseconds);
+    });
   }
   ~BrakeWatch() { tsfhost::CallTimes::Observe({}); }
   BrakeWatch(const BrakeWatch&) = delete;

@@ -1,13 +1,18 @@
 // Timing of the keystroke path under Wine with the fake host: one ordinary
 // key (the key calls and the refresh with one decision) and a correcting
-// Space. Prints the median and the 99th percentile of each.
+// Space. Prints the median and the 99th percentile of each, twice: the whole
+// key as the fake application types it, and the text service's own calls
+// within it (its key and edit sink calls and the edit sessions it was granted
+// later), which leave out the fake application's share.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "tests/tsfhost/CallTimes.h"
 #include "textservice/tests/ScenarioSupport.h"
 
 namespace {
@@ -33,6 +38,47 @@ void Report(const char* name, std::vector<double> samples) {
   const double p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
   std::printf("%-28s n=%zu  median %.3f ms  p99 %.3f ms\n", name, samples.size(), median, p99);
 }
+
+// The text service's time so far: the host reports each of its calls.
+class ServiceClock {
+ public:
+  ServiceClock() {
+    tesselin::tsfhost::CallTimes::Observe(
+        [this](double milliseconds, tesselin::tsfhost::CallKind) { total_ += milliseconds; });
+  }
+  ~ServiceClock() { tesselin::tsfhost::CallTimes::Observe({}); }
+  ServiceClock(const ServiceClock&) = delete;
+  ServiceClock& operator=(const ServiceClock&) = delete;
+  double Total() const { return total_; }
+
+ private:
+  double total_ = 0;
+};
+
+// Times keys twice: the whole key, and the text service's calls within it.
+class KeyTimes {
+ public:
+  explicit KeyTimes(const ServiceClock& clock) : clock_(clock) {}
+
+  template <typename TypeKey>
+  void Time(TypeKey typeKey) {
+    const double serviceBefore = clock_.Total();
+    const LONGLONG start = Now();
+    typeKey();
+    whole_.push_back(Milliseconds(Now() - start));
+    service_.push_back(clock_.Total() - serviceBefore);
+  }
+
+  void Report(const std::string& name) const {
+    ::Report((name + ", whole key").c_str(), whole_);
+    ::Report((name + ", text service").c_str(), service_);
+  }
+
+ private:
+  const ServiceClock& clock_;
+  std::vector<double> whole_;
+  std::vector<double> service_;
+};
 
 }  // namespace
 
@@ -64,26 +110,21 @@ int main(int argc, char** argv) {
     auto& keys = host->keyboard();
     keys.Type(u"I saw ");  // the first refresh loads the dictionaries: not timed
 
-    std::vector<double> ordinary;
-    std::vector<double> correcting;
+    const ServiceClock clock;
+    KeyTimes ordinary(clock);
+    KeyTimes correcting(clock);
     for (int round = 0; round < rounds; ++round) {
       // Ordinary keys: letters of a word that needs no correction.
-      for (char16_t ch : std::u16string_view(u"hous")) {
-        const LONGLONG start = Now();
-        keys.Type(ch);
-        ordinary.push_back(Milliseconds(Now() - start));
-      }
+      for (char16_t ch : std::u16string_view(u"hous")) ordinary.Time([&] { keys.Type(ch); });
       keys.Type(u"e ");
       // A correcting Space after a typo.
       keys.Type(u"teh");
-      const LONGLONG start = Now();
-      keys.Type(u' ');
-      correcting.push_back(Milliseconds(Now() - start));
+      correcting.Time([&] { keys.Type(u' '); });
       if (host->context()->text().size() > 2000) host->context()->AppReset(u"I saw ");
     }
     const std::string label = scenario::HostKindName(kind) + (popup ? " window" : " no window");
-    Report((label + " ordinary key").c_str(), ordinary);
-    Report((label + " correcting space").c_str(), correcting);
+    ordinary.Report(label + " ordinary key");
+    correcting.Report(label + " correcting space");
   }
   }
   return 0;
