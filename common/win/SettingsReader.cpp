@@ -5,9 +5,11 @@
 namespace tesselin {
 namespace {
 
-// The calling thread's open scopes and the copy they share.
+// The calling thread's open scopes and keystroke, and the copy they share.
 struct SharedRead {
   int depth = 0;
+  bool keystroke = false;
+  uint64_t keystrokeBegan = 0;
   bool taken = false;
   BlockRead result = BlockRead::Missing;
   LanguageState state;
@@ -32,17 +34,42 @@ BlockRead ReadBlock(LanguageState& state) {
   return BlockRead::Read;
 }
 
+// Ends a keystroke whose key-up is overdue; its copy goes unless a scope
+// that began within the keystroke still uses it.
+void EndOverdueKeystroke(SharedRead& shared) {
+  if (!shared.keystroke || GetTickCount64() - shared.keystrokeBegan <= kKeystrokeReadHoldMs) return;
+  shared.keystroke = false;
+  if (shared.depth == 0) shared.taken = false;
+}
+
 }  // namespace
 
-LanguageStateReadScope::LanguageStateReadScope() { ++sharedRead.depth; }
+LanguageStateReadScope::LanguageStateReadScope() {
+  EndOverdueKeystroke(sharedRead);
+  ++sharedRead.depth;
+}
 
 LanguageStateReadScope::~LanguageStateReadScope() {
-  if (--sharedRead.depth == 0) sharedRead.taken = false;
+  if (--sharedRead.depth == 0 && !sharedRead.keystroke) sharedRead.taken = false;
+}
+
+void BeginKeystrokeRead() {
+  SharedRead& shared = sharedRead;
+  shared.keystroke = true;
+  shared.keystrokeBegan = GetTickCount64();
+  if (shared.depth == 0) shared.taken = false;
+}
+
+void EndKeystrokeRead() {
+  SharedRead& shared = sharedRead;
+  shared.keystroke = false;
+  if (shared.depth == 0) shared.taken = false;
 }
 
 BlockRead ReadLanguageState(LanguageState& state) {
   SharedRead& shared = sharedRead;
-  if (shared.depth == 0) return ReadBlock(state);
+  EndOverdueKeystroke(shared);
+  if (shared.depth == 0 && !shared.keystroke) return ReadBlock(state);
   if (!shared.taken) {
     shared.result = ReadBlock(shared.state);
     shared.taken = true;

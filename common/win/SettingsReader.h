@@ -32,6 +32,17 @@ class LanguageStateReadScope {
   LanguageStateReadScope& operator=(const LanguageStateReadScope&) = delete;
 };
 
+// One keystroke is several framework calls on one thread: the key-down test
+// and key-down, the edit sessions and document changes they cause, and the
+// key-up. From the key-down test to the first key-up call they all share the
+// copy the keystroke's first read took, as the calls of one scope do; a
+// keystroke whose key-up never comes stops sharing after
+// kKeystrokeReadHoldMs. A new keystroke always reads afresh, so a setting
+// changed between two keys applies to the second.
+inline constexpr uint64_t kKeystrokeReadHoldMs = 100;
+void BeginKeystrokeRead();
+void EndKeystrokeRead();
+
 // German when the block says 1; no block: the registry; unmapped: English.
 int ReadLanguage();
 // No block: the registry (default on); unmapped: on.

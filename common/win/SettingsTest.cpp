@@ -218,6 +218,43 @@ TEST_F(SettingsTest, ReadScopeSharesOneCopyUntilItsOutermostEnd) {
   EXPECT_EQ(ReadLearnedGeneration(), 1u);
 }
 
+TEST_F(SettingsTest, KeystrokeSharesOneCopyFromKeyDownToKeyUp) {
+  SettingsWriter writer;
+  writer.NormaliseSettings();
+  BeginKeystrokeRead();
+  {
+    LanguageStateReadScope keyDown;
+    EXPECT_TRUE(ReadShowPopup());
+  }
+  writer.SetShowPopup(false);
+  {
+    LanguageStateReadScope editAfterKeyDown;
+    EXPECT_TRUE(ReadShowPopup()) << "the same keystroke keeps its copy";
+  }
+  EXPECT_TRUE(ReadShowPopup());
+  EndKeystrokeRead();
+  EXPECT_FALSE(ReadShowPopup()) << "after the key-up every read is fresh";
+
+  // The next keystroke starts with a fresh copy, even without a key-up between.
+  BeginKeystrokeRead();
+  EXPECT_FALSE(ReadShowPopup());
+  writer.SetShowPopup(true);
+  BeginKeystrokeRead();
+  EXPECT_TRUE(ReadShowPopup());
+
+  // A keystroke whose key-up never comes stops sharing after its hold.
+  writer.SetShowPopup(false);
+  Sleep(static_cast<DWORD>(kKeystrokeReadHoldMs) + 50);
+  {
+    LanguageStateReadScope laterEdit;
+    EXPECT_FALSE(ReadShowPopup()) << "an overdue keystroke's copy is not used by a later call";
+    writer.SetShowPopup(true);
+    EXPECT_FALSE(ReadShowPopup()) << "the call's own copy";
+  }
+  EXPECT_TRUE(ReadShowPopup());
+  EndKeystrokeRead();
+}
+
 TEST_F(SettingsTest, ReadScopeBelongsToItsThread) {
   SettingsWriter writer;
   writer.NormaliseSettings();

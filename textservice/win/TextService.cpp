@@ -173,6 +173,8 @@ STDMETHODIMP TextService::OnTestKeyDown(ITfContext* context, WPARAM key, LPARAM 
   if (!eaten) return E_INVALIDARG;
   *eaten = FALSE;
   try {
+    // A new keystroke: its calls up to the key-up share one settings copy.
+    BeginKeystrokeRead();
     BrakeTimer timer;
     LanguageStateReadScope settingsRead;
     keyboard_.ForgetTestedKey();
@@ -219,6 +221,7 @@ HRESULT TextService::KeyUpCall(ITfContext* context, WPARAM key, BOOL* eaten,
   if (!eaten) return E_INVALIDARG;
   *eaten = FALSE;
   try {
+    EndKeystrokeRead();
     LanguageStateReadScope settingsRead;
     const bool tapAllowed = context_ && context == context_.Get() && !BrakeEngaged();
     keyboard_.ForgetTestedKey();
