@@ -88,11 +88,12 @@ STDMETHODIMP HostContext::RequestEditSession(TfClientId tid, ITfEditSession* ses
     return S_OK;
   }
 
-  if (sync && policy_ == LockPolicy::RefuseSync) {
+  if (sync && (policy_ == LockPolicy::RefuseSync || syncGrantsLeft_ == 0)) {
     ++stats_.syncRefused;
     *result = TF_E_SYNCHRONOUS;
     return S_OK;
   }
+  if (sync && syncGrantsLeft_ > 0) --syncGrantsLeft_;
   if (sync || (!async && policy_ == LockPolicy::GrantSync)) {
     *result = RunSession(session, write);
     return S_OK;

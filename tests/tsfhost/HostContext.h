@@ -47,6 +47,9 @@ class HostContext final : public ITfContext, public ITfSource {
   long caret() const { return document_.caret(); }
 
   void SetLockPolicy(LockPolicy policy) { policy_ = policy; }
+  // A document that grants synchronous locks grants only the next `grants`
+  // of them and then refuses them, as a document that became busy does.
+  void RefuseSyncAfter(int grants) { syncGrantsLeft_ = grants; }
   LockPolicy lockPolicy() const { return policy_; }
 
   // Runs queued edit sessions in order (also those queued while running),
@@ -148,6 +151,7 @@ class HostContext final : public ITfContext, public ITfSource {
   HostDocumentMgr* owner_;  // the document manager outlives its contexts' use by the host
   TextDocument document_;
   LockPolicy policy_ = LockPolicy::GrantSync;
+  int syncGrantsLeft_ = -1;  // no limit
   std::vector<Lock> locks_;
   std::deque<Pending> queue_;
   TfEditCookie nextCookie_ = 0x100;

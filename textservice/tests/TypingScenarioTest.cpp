@@ -125,6 +125,26 @@ TEST_P(TypingScenario, TextThatGrewFasterThanTypedIsLeftAlone) {
   EXPECT_EQ(Text(), u"I saw wrold world ");
 }
 
+TEST_P(TypingScenario, ACorrectionThatFinishesLaterLeavesTypingAsBefore) {
+  // Each time the key's own session runs at once and the document turns busy
+  // for the steps after it: the key must not land inside the half-done word.
+  Type(u"I saw teh");
+  host->context()->RefuseSyncAfter(1);
+  Type(u" ");
+  host->Pump();
+  EXPECT_EQ(Text(), u"I saw the ");
+  host->context()->RefuseSyncAfter(1);
+  Type(u",");
+  host->Pump();
+  EXPECT_EQ(Text(), u"I saw the,");
+  // Afterwards typing and correcting go on as usual.
+  host->context()->RefuseSyncAfter(-1);
+  Type(u" teh ");
+  EXPECT_EQ(Text(), u"I saw the, the ");
+  Keys().Press(VK_BACK);
+  EXPECT_EQ(Text(), u"I saw the, teh");
+}
+
 TEST_P(TypingScenario, LettersAheadOfTheDocumentAreNotReplaced) {
   Keys().SetApplicationLag(3);
   Type(u"I saw teh ");

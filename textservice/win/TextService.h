@@ -184,6 +184,7 @@ class TextService final : public ITfTextInputProcessorEx,
   void Step(StepwiseReplace& run, TfEditCookie ec);
   void RestoreDeleted(StepwiseReplace& run, TfEditCookie ec);
   void AbandonRun(StepwiseReplace& run, TfEditCookie ec);
+  static void WithholdKeyForLaterSteps(StepwiseReplace& run, char16_t key);
   bool RunSteps(const std::shared_ptr<StepwiseReplace>& run);
   void AfterStep(const std::shared_ptr<StepwiseReplace>& run, TfEditCookie ec);
   void RecordExpectedEcho(TfEditCookie ec, StepwiseReplace& run);

@@ -348,6 +348,16 @@ void TextService::AbandonRun(StepwiseReplace& run, TfEditCookie ec) {
   if (run.onDone) run.onDone(ec, run, false);
 }
 
+// A run that began at once but whose next step waits for the document: the
+// key that was to follow the correction would land inside the half-done
+// word, so it is withheld and typed by the run's last step instead.
+void TextService::WithholdKeyForLaterSteps(StepwiseReplace& run, char16_t key) {
+  if (run.finished || !run.keyPassesThrough || key == 0) return;
+  run.keyPassesThrough = false;
+  run.target += key;
+  if (run.planned) run.insertText += key;
+}
+
 bool TextService::RunSteps(const std::shared_ptr<StepwiseReplace>& run) {
   int failedRequests = 0;
   for (;;) {
@@ -432,9 +442,11 @@ bool TextService::ApplyKeyAtCaret(KeyAction action, char16_t mark, int lettersTy
     keyFollows_ = false;
     return requested && *deferred;
   }
-  RunSteps(run);
+  const bool later = RunSteps(run);
   keyFollows_ = false;
-  return false;
+  if (!later || !run->keyPassesThrough) return false;
+  WithholdKeyForLaterSteps(*run, mark);
+  return true;
 }
 
 void TextService::KeyBody(TfEditCookie ec, const std::shared_ptr<StepwiseReplace>& run,
@@ -471,14 +483,15 @@ void TextService::KeyBody(TfEditCookie ec, const std::shared_ptr<StepwiseReplace
     run->target = keyPassesThrough ? choice : choice + mark;
     run->keyPassesThrough = keyPassesThrough;
     const bool learnOnKeep = action != KeyAction::ControlTap && d.replaceIgnoringSentenceStart;
-    run->onDone = [this, word = d.word, choice, mark, keyPassesThrough, learnOnKeep](
+    // The run's own flag: a key that was to pass may be withheld later on.
+    run->onDone = [this, word = d.word, choice, mark, learnOnKeep](
                       TfEditCookie ec, StepwiseReplace& done, bool ok) {
       if (ok) {
         PutCaretAfter(ec, done.context.Get(), done.range.Get());
         lastCorrection_ = {true, word, choice + mark,
-                           static_cast<char16_t>(keyPassesThrough ? mark : 0), learnOnKeep};
+                           static_cast<char16_t>(done.keyPassesThrough ? mark : 0), learnOnKeep};
         RecordRecentWord(recentWords_, choice);
-      } else if (!keyPassesThrough) {
+      } else if (!done.keyPassesThrough) {
         SettleOwedKey(ec, done.context.Get(), {mark, false});
       }
     };
@@ -524,6 +537,7 @@ bool TextService::PunctuationAfterCorrection(char16_t mark, bool& withhold) {
   keyFollows_ = true;
   const bool later = RunSteps(run);
   keyFollows_ = false;
+  if (later) WithholdKeyForLaterSteps(*run, mark);
   const bool result = run->finished ? run->succeeded : later;
   withhold = result && (passed == 0 || later);
   return result;
