@@ -51,6 +51,12 @@ HRESULT HostContext::CheckCookie(TfEditCookie ec, bool write) {
   return TF_E_NOLOCK;
 }
 
+bool HostContext::BusyNow() {
+  if (policy_ != LockPolicy::BusyAtTimes) return false;
+  busySequence_ = busySequence_ * 1103515245u + 12345u;
+  return (busySequence_ >> 16) % 3 == 0;
+}
+
 HRESULT HostContext::RunSession(ITfEditSession* session, bool write) {
   const TfEditCookie cookie = nextCookie_++;
   locks_.push_back({cookie, write});
@@ -88,13 +94,14 @@ STDMETHODIMP HostContext::RequestEditSession(TfClientId tid, ITfEditSession* ses
     return S_OK;
   }
 
-  if (sync && (policy_ == LockPolicy::RefuseSync || syncGrantsLeft_ == 0)) {
+  const bool refuseNow = policy_ == LockPolicy::RefuseSync || syncGrantsLeft_ == 0 || BusyNow();
+  if (sync && refuseNow) {
     ++stats_.syncRefused;
     *result = TF_E_SYNCHRONOUS;
     return S_OK;
   }
   if (sync && syncGrantsLeft_ > 0) --syncGrantsLeft_;
-  if (sync || (!async && policy_ == LockPolicy::GrantSync)) {
+  if (sync || (!async && !refuseNow)) {
     *result = RunSession(session, write);
     return S_OK;
   }

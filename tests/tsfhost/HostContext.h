@@ -24,6 +24,7 @@ namespace tesselin::tsfhost {
 enum class LockPolicy {
   GrantSync,    // TF_ES_SYNC runs at once, as most editors do
   RefuseSync,   // TF_ES_SYNC fails with TF_E_SYNCHRONOUS; other requests queue until Pump()
+  BusyAtTimes,  // grants TF_ES_SYNC, but refuses a fixed pseudo-random third of the requests
 };
 
 struct ContextStats {
@@ -145,6 +146,7 @@ class HostContext final : public ITfContext, public ITfSource {
   HostContext(SharedEnvironment env, HostDocumentMgr* owner);
   ~HostContext();
   HRESULT RunSession(ITfEditSession* session, bool write);
+  bool BusyNow();
 
   RefCount refs_;
   SharedEnvironment env_;
@@ -152,6 +154,7 @@ class HostContext final : public ITfContext, public ITfSource {
   TextDocument document_;
   LockPolicy policy_ = LockPolicy::GrantSync;
   int syncGrantsLeft_ = -1;  // no limit
+  std::uint32_t busySequence_ = 1;  // BusyAtTimes: the same refusals in every run
   std::vector<Lock> locks_;
   std::deque<Pending> queue_;
   TfEditCookie nextCookie_ = 0x100;

@@ -270,18 +270,22 @@ TEST_P(FailingHost, KeysTheDocumentKeepsRefusingLandAtTheirPlaceLater) {
     const char* name;
     std::u16string before;
     std::vector<WORD> refused;
+    int refusals;  // of the edits that would type them
     std::u16string after;
     std::u16string result;
   } cases[] = {
-      {"a Space whose correction fails", u"I saw teh", {VK_SPACE}, u"end", u"I saw teh end"},
-      {"a Backspace whose take-back fails", u"I saw teh ", {VK_BACK}, u"ir", u"I saw their"},
-      {"a comma and a Space, both owed", u"I saw teh", {VK_OEM_COMMA, VK_SPACE}, u"end", u"I saw teh, end"},
+      {"a Space whose correction fails", u"I saw teh", {VK_SPACE}, 6, u"end", u"I saw teh end"},
+      {"a Backspace whose take-back fails", u"I saw teh ", {VK_BACK}, 6, u"ir", u"I saw their"},
+      {"a comma and a Space, both owed", u"I saw teh", {VK_OEM_COMMA, VK_SPACE}, 6, u"end", u"I saw teh, end"},
+      // Still owed when the Space comes, which ends no word then: "teh" is
+      // not corrected around the owed full stop ("t.he").
+      {"a full stop owed, then a Space", u"I saw teh", {VK_OEM_PERIOD}, 5, u" end", u"I saw teh. end"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     host->context()->AppReset(u"");
     host->keyboard().Type(c.before);
-    host->faults().FailNext("ITfRange::SetText", 6);
+    host->faults().FailNext("ITfRange::SetText", c.refusals);
     for (WORD key : c.refused) EXPECT_EQ(host->keyboard().Press(key).withheld, deferring);
     host->keyboard().Type(c.after);
     host->Pump();
@@ -308,6 +312,14 @@ TEST_P(FailingHost, ACorrectionWhoseRangeCannotTakeInItsTextStaysWhole) {
 
 INSTANTIATE_TEST_SUITE_P(HostKinds, RandomSession, ::testing::ValuesIn(AllHostKinds()),
                          [](const auto& info) { return HostKindName(info.param); });
+
+// A document that grants most synchronous locks and refuses some: a
+// correction can start at once and finish later.
+INSTANTIATE_TEST_SUITE_P(
+    BusyHostKinds, RandomSession,
+    ::testing::Values(HostKind{tsfhost::LockPolicy::BusyAtTimes, tsfhost::KeyCallPattern::ClaimedOnly},
+                      HostKind{tsfhost::LockPolicy::BusyAtTimes, tsfhost::KeyCallPattern::EveryKey}),
+    [](const auto& info) { return HostKindName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(
     SyncHostKinds, FailingHost,

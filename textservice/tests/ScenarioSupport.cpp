@@ -74,7 +74,9 @@ void ExcludeThisApplication(bool exclude) {
 }
 
 std::string HostKindName(const HostKind& kind) {
-  std::string name = kind.locks == tsfhost::LockPolicy::GrantSync ? "Sync" : "Deferring";
+  std::string name = kind.locks == tsfhost::LockPolicy::GrantSync    ? "Sync"
+                     : kind.locks == tsfhost::LockPolicy::RefuseSync ? "Deferring"
+                                                                     : "BusyAtTimes";
   name += kind.keyCalls == tsfhost::KeyCallPattern::ClaimedOnly ? "ClaimedKeys" : "EveryKey";
   return name;
 }

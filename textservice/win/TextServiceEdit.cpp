@@ -442,17 +442,19 @@ bool TextService::ApplyKeyAtCaret(KeyAction action, char16_t mark, int lettersTy
     keyFollows_ = false;
     return requested && *deferred;
   }
-  const bool later = RunSteps(run);
+  if (RunSteps(run)) WithholdKeyForLaterSteps(*run, mark);
   keyFollows_ = false;
-  if (!later || !run->keyPassesThrough) return false;
-  WithholdKeyForLaterSteps(*run, mark);
-  return true;
+  // Withheld when the run types the key itself.
+  return action != KeyAction::ControlTap && !run->keyPassesThrough;
 }
 
 void TextService::KeyBody(TfEditCookie ec, const std::shared_ptr<StepwiseReplace>& run,
                           bool deferred, KeyAction action, char16_t mark, int lettersTyped) {
   ITfContext* context = run->context.Get();
-  ComRef<ITfRange> selection = SingleSelection(ec, context);
+  // While keys are owed here the document lacks what was typed before this
+  // key: the word before the caret is not the word this key ends. No
+  // correction then; a withheld key queues behind the owed ones.
+  ComRef<ITfRange> selection = OwesKeysTo(context) ? nullptr : SingleSelection(ec, context);
   if (!selection) {
     if (action != KeyAction::ControlTap && deferred) SettleOwedKey(ec, context, {mark, false});
     return;
@@ -520,6 +522,7 @@ bool TextService::PunctuationAfterCorrection(char16_t mark, bool& withhold) {
   auto run = std::make_shared<StepwiseReplace>();
   run->context = context_;
   run->plan = [this, found, corrected, passed](TfEditCookie ec, StepwiseReplace& r) {
+    if (OwesKeysTo(r.context.Get())) return;  // the correction is not what stands before the caret
     r.range = FindBeforeCaret(ec, r.context.Get(), found);
     if (!r.range) return;
     r.keyPassesThrough = passed != 0 && !r.runsLater;
@@ -539,7 +542,9 @@ bool TextService::PunctuationAfterCorrection(char16_t mark, bool& withhold) {
   keyFollows_ = false;
   if (later) WithholdKeyForLaterSteps(*run, mark);
   const bool result = run->finished ? run->succeeded : later;
-  withhold = result && (passed == 0 || later);
+  // Withheld when the run types the mark itself: always when the Space before
+  // it was withheld, and when the run was not done at once.
+  withhold = result && !run->keyPassesThrough;
   return result;
 }
 
@@ -550,6 +555,7 @@ bool TextService::RevertLastCorrection() {
   run->context = context_;
   run->target = lastCorrection_.typedWord;
   run->plan = [this, inserted](TfEditCookie ec, StepwiseReplace& r) {
+    if (OwesKeysTo(r.context.Get())) return;  // the correction is not what stands before the caret
     r.range = FindBeforeCaret(ec, r.context.Get(), inserted);
     if (!r.range && inserted.size() >= 2) {
       // The key's own character may not have arrived yet.
