@@ -26,7 +26,7 @@ bool KeyHandler::WouldAct(uint32_t virtualKey) const {
   if (virtualKey == vk::Z && control && !shift && !alt && !state_.lastLearnedWord.empty()) {
     return true;
   }
-  if (virtualKey == vk::Back && operations_.CorrectionOpen()) return true;
+  if (virtualKey == vk::Back && (operations_.CorrectionOpen() || operations_.KeysOwed())) return true;
   const KeyOperations::Shown shown = operations_.ShownSummary();
   if (virtualKey == vk::Escape && !control && !shift && !alt &&
       (shown.hasWord || operations_.SuggestionVisible())) {
@@ -138,6 +138,13 @@ bool KeyHandler::Dispatch(uint32_t virtualKey, uint64_t flags) {
       operations_.CancelWord();
       return visible ? Withhold(vk::Escape) : false;
     }
+  }
+
+  // The document lags behind what was typed: the Backspace belongs to the
+  // last key the user typed, not to the character before the caret.
+  if (virtualKey == vk::Back && !control && !alt && operations_.KeysOwed()) {
+    operations_.ClearLastCorrection();
+    return operations_.BackspaceOverOwedKeys() ? Withhold(vk::Back) : false;
   }
 
   if (virtualKey == vk::Back && operations_.CorrectionOpen()) {

@@ -48,6 +48,12 @@ class KeyOperations {
   virtual bool ApplyKeyAtCaret(KeyAction action, char16_t mark, int lettersTyped) = 0;
   virtual bool PunctuationAfterCorrection(char16_t mark, bool& withhold) = 0;
   virtual bool RevertLastCorrection() = 0;
+  // Keys withheld earlier that the document has not taken yet.
+  virtual bool KeysOwed() const = 0;
+  // A Backspace while keys are owed: it takes back the last owed character,
+  // which never reached the document, or queues behind an owed Backspace.
+  // True when the Backspace is withheld.
+  virtual bool BackspaceOverOwedKeys() = 0;
   virtual void Unlearn(const std::u16string& word) = 0;
   virtual void CancelWord() = 0;
   virtual void ClearLastCorrection() = 0;

@@ -79,11 +79,12 @@ class FakeOperations final : public KeyOperations {
   bool revertSucceeds = true;
   bool punctuationHandled = true;
   bool punctuationWithholds = false;
+  int owedKeys = 0;
 
   std::vector<ApplyCall> applied;
   std::vector<char16_t> punctuation;
   std::vector<std::u16string> unlearned;
-  int reverts = 0, cancels = 0, clears = 0, hides = 0;
+  int reverts = 0, cancels = 0, clears = 0, hides = 0, backspacesOverOwed = 0;
 
   Shown ShownSummary() const override { return shown; }
   bool CorrectionOpen() const override { return correctionOpen; }
@@ -101,6 +102,12 @@ class FakeOperations final : public KeyOperations {
   bool RevertLastCorrection() override {
     ++reverts;
     return revertSucceeds;
+  }
+  bool KeysOwed() const override { return owedKeys > 0; }
+  bool BackspaceOverOwedKeys() override {
+    ++backspacesOverOwed;
+    --owedKeys;
+    return true;
   }
   void Unlearn(const std::u16string& word) override { unlearned.push_back(word); }
   void CancelWord() override {
@@ -305,6 +312,20 @@ TEST_F(KeyHandlerTest, BackspaceTakesBackOnlyAnOpenCorrection) {
     EXPECT_FALSE(ops.correctionOpen);
     EXPECT_EQ(state.eatenKey, c.withheld ? uint64_t{vk::Back} : 0u);
   }
+}
+
+TEST_F(KeyHandlerTest, BackspaceWhileKeysAreOwedGoesToTheOwedKeys) {
+  ops.owedKeys = 1;
+  ops.correctionOpen = true;
+  ops.inserted = u"the ";
+  EXPECT_TRUE(handler.TestKeyDown(vk::Back, 0)) << "claimed, so that OnKeyDown runs";
+  EXPECT_TRUE(handler.KeyDown(vk::Back, 0));
+  EXPECT_EQ(ops.backspacesOverOwed, 1);
+  EXPECT_EQ(ops.reverts, 0) << "the correction is not what the Backspace meets";
+  EXPECT_FALSE(ops.correctionOpen);
+  // Nothing owed any more: an ordinary Backspace again.
+  EXPECT_FALSE(Press(vk::Back));
+  EXPECT_EQ(ops.backspacesOverOwed, 1);
 }
 
 TEST_F(KeyHandlerTest, PunctuationAfterACorrectionEndingInASpace) {

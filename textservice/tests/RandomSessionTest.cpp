@@ -237,8 +237,9 @@ TEST_P(RandomSession, TextIsWhatWasTypedExceptTheEnginesCorrections) {
 
 class FailingHost : public RandomSession {};
 
-TEST_P(FailingHost, NeverLosesATypedCharacter) {
-  auto host = StartHost(GetParam(), /*withWindow=*/false);
+// Sessions in a host that fails one call in ten at random.
+void ExpectNoTypedCharacterLost(const HostKind& kind) {
+  auto host = StartHost(kind, /*withWindow=*/false);
   ASSERT_TRUE(host);
   for (uint32_t seed = 11; seed <= 13; ++seed) {
     SCOPED_TRACE(seed);
@@ -257,6 +258,14 @@ TEST_P(FailingHost, NeverLosesATypedCharacter) {
   }
 }
 
+TEST_P(FailingHost, NeverLosesATypedCharacter) { ExpectNoTypedCharacterLost(GetParam()); }
+
+// Busy at times as well: corrections that begin at once and end later, and
+// the keys they withhold, meet failing calls too.
+class FailingBusyHost : public RandomSession {};
+
+TEST_P(FailingBusyHost, NeverLosesATypedCharacter) { ExpectNoTypedCharacterLost(GetParam()); }
+
 // A document that keeps refusing the edits that would type withheld keys,
 // more often than the text service retries at once: the keys are still owed
 // when the user types on, and they land where they were typed, in order and
@@ -271,15 +280,19 @@ TEST_P(FailingHost, KeysTheDocumentKeepsRefusingLandAtTheirPlaceLater) {
     std::u16string before;
     std::vector<WORD> refused;
     int refusals;  // of the edits that would type them
+    WORD pressedAfter;
     std::u16string after;
     std::u16string result;
   } cases[] = {
-      {"a Space whose correction fails", u"I saw teh", {VK_SPACE}, 6, u"end", u"I saw teh end"},
-      {"a Backspace whose take-back fails", u"I saw teh ", {VK_BACK}, 6, u"ir", u"I saw their"},
-      {"a comma and a Space, both owed", u"I saw teh", {VK_OEM_COMMA, VK_SPACE}, 6, u"end", u"I saw teh, end"},
+      {"a Space whose correction fails", u"I saw teh", {VK_SPACE}, 6, 0, u"end", u"I saw teh end"},
+      {"a Backspace whose take-back fails", u"I saw teh ", {VK_BACK}, 6, 0, u"ir", u"I saw their"},
+      {"a comma and a Space, both owed", u"I saw teh", {VK_OEM_COMMA, VK_SPACE}, 6, 0, u"end", u"I saw teh, end"},
       // Still owed when the Space comes, which ends no word then: "teh" is
       // not corrected around the owed full stop ("t.he").
-      {"a full stop owed, then a Space", u"I saw teh", {VK_OEM_PERIOD}, 5, u" end", u"I saw teh. end"},
+      {"a full stop owed, then a Space", u"I saw teh", {VK_OEM_PERIOD}, 5, 0, u" end", u"I saw teh. end"},
+      // The Backspace takes back the full stop, which never reached the
+      // document, not the "h" before the caret.
+      {"a full stop owed, then Backspace", u"I saw teh", {VK_OEM_PERIOD}, 6, VK_BACK, u"", u"I saw teh"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,6 +300,7 @@ TEST_P(FailingHost, KeysTheDocumentKeepsRefusingLandAtTheirPlaceLater) {
     host->keyboard().Type(c.before);
     host->faults().FailNext("ITfRange::SetText", c.refusals);
     for (WORD key : c.refused) EXPECT_EQ(host->keyboard().Press(key).withheld, deferring);
+    if (c.pressedAfter) host->keyboard().Press(c.pressedAfter);
     host->keyboard().Type(c.after);
     host->Pump();
     host->faults().Disable();
@@ -315,6 +329,12 @@ INSTANTIATE_TEST_SUITE_P(HostKinds, RandomSession, ::testing::ValuesIn(AllHostKi
 
 // A document that grants most synchronous locks and refuses some: a
 // correction can start at once and finish later.
+INSTANTIATE_TEST_SUITE_P(
+    BusyHostKinds, FailingBusyHost,
+    ::testing::Values(HostKind{tsfhost::LockPolicy::BusyAtTimes, tsfhost::KeyCallPattern::ClaimedOnly},
+                      HostKind{tsfhost::LockPolicy::BusyAtTimes, tsfhost::KeyCallPattern::EveryKey}),
+    [](const auto& info) { return HostKindName(info.param); });
+
 INSTANTIATE_TEST_SUITE_P(
     BusyHostKinds, RandomSession,
     ::testing::Values(HostKind{tsfhost::LockPolicy::BusyAtTimes, tsfhost::KeyCallPattern::ClaimedOnly},

@@ -133,6 +133,8 @@ class TextService final : public ITfTextInputProcessorEx,
   bool ApplyKeyAtCaret(KeyAction action, char16_t mark, int lettersTyped) override;
   bool PunctuationAfterCorrection(char16_t mark, bool& withhold) override;
   bool RevertLastCorrection() override;
+  bool KeysOwed() const override { return context_ && OwesKeysTo(context_.Get()); }
+  bool BackspaceOverOwedKeys() override;
   void Unlearn(const std::u16string& word) override;
   void CancelWord() override;
   void ClearLastCorrection() override { lastCorrection_ = LastCorrection{}; }

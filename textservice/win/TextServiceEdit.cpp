@@ -185,6 +185,21 @@ ComRef<ITfRange> TextService::OwedKeyPlace(TfEditCookie ec, ITfContext* context)
   return empty ? PlaceAt(ec, selection.Get(), TF_ANCHOR_START) : selection;
 }
 
+bool TextService::BackspaceOverOwedKeys() {
+  if (!context_) return false;
+  const auto last = std::find_if(owedKeys_.rbegin(), owedKeys_.rend(), [this](const OwedKeyAt& owed) {
+    return owed.context.Get() == context_.Get();
+  });
+  if (last == owedKeys_.rend()) return false;
+  if (!last->key.backspace) {
+    // The character never reached the document: taking it back is all.
+    owedKeys_.erase(std::next(last).base());
+    return true;
+  }
+  owedKeys_.push_back({OwedKey{0, true}, context_, nullptr, true});
+  return true;
+}
+
 bool TextService::OwesKeysTo(const ITfContext* context) const {
   return std::any_of(owedKeys_.begin(), owedKeys_.end(),
                      [context](const OwedKeyAt& owed) { return owed.context.Get() == context; });
