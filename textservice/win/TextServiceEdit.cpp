@@ -555,10 +555,10 @@ bool TextService::PunctuationAfterCorrection(char16_t mark, bool& withhold) {
   keyFollows_ = true;
   const bool later = RunSteps(run);
   keyFollows_ = false;
-  if (later) WithholdKeyForLaterSteps(*run, mark);
   const bool result = run->finished ? run->succeeded : later;
   // Withheld when the run types the mark itself: always when the Space before
-  // it was withheld, and when the run was not done at once.
+  // it was withheld, and when the run began later. (A mark that passes only
+  // takes out the Space: one step, done in the first session.)
   withhold = result && !run->keyPassesThrough;
   return result;
 }
