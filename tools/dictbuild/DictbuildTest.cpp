@@ -319,19 +319,24 @@ TEST(DropNamesThatAreWords, OnlyNamesSpelledAsLowerCaseWordsGo) {
 
 TEST(DropNamesNearCommonWords, ANameThatWouldTakeACommonWordsTyposGoesToTheCountsOnly) {
   Dictionary d;
-  d.main = {{u"von", 20000000}, {u"die", 30000000}, {u"man", 500000}, {u"Bonn", 90000}, {u"haus", 150}};
+  d.main = {{u"von", 20000000}, {u"die", 30000000}, {u"man", 500000}, {u"Bonn", 90000}, {u"haus", 150},
+            {u"Eder", 5500},    {u"der", 40000000}, {u"andre", 3000}, {u"andere", 30000000}};
   // Ron is one edit from von, Dior two from die, both with a sliver of their
-  // counts; Bonn is a main-list word too; Lona is two edits from von, which is
-  // not common enough for that; Haut is next to a rare word only; Vonn has
-  // its own evidence; Mahn is two edits from man, below the two-edit tier.
-  d.names = {{u"Ron", 500},  {u"Dior", 500},  {u"Bonn", 90000},    {u"Lona", 500},
-             {u"Haut", 500}, {u"Vonn", 300000}, {u"Mahan", 500}};
+  // counts; Eder, one edit from der, goes although the main list knows it (it
+  // stays a word there); Bonn is two edits from von, which is not common
+  // enough for that; Lona is two edits from von too; Haut is next to a rare
+  // word only; Vonn has its own evidence; Mahan is two edits from man, below
+  // the two-edit tier; Andrea is two edits from andere; André is two from
+  // andere as well, but no typo of a word types the é.
+  d.names = {{u"Ron", 500},     {u"Dior", 500},    {u"Bonn", 90000}, {u"Lona", 500},  {u"Haut", 500},
+             {u"Vonn", 300000}, {u"Mahan", 500},   {u"Eder", 5500},  {u"André", 500}, {u"Andrea", 500}};
   DropNamesNearCommonWords(d, NameHazard{100000, 25000000, 0.01});
   EXPECT_THAT(d.names, ElementsAre(LexiconLine{u"Bonn", 90000}, LexiconLine{u"Lona", 500},
                                    LexiconLine{u"Haut", 500}, LexiconLine{u"Vonn", 300000},
-                                   LexiconLine{u"Mahan", 500}));
+                                   LexiconLine{u"Mahan", 500}, LexiconLine{u"André", 500}));
   // They still guard themselves when typed: the counts table keeps them.
-  EXPECT_THAT(d.countsOnly, ElementsAre(LexiconLine{u"Ron", 500}, LexiconLine{u"Dior", 500}));
+  EXPECT_THAT(d.countsOnly, ElementsAre(LexiconLine{u"Ron", 500}, LexiconLine{u"Dior", 500},
+                                        LexiconLine{u"Eder", 5500}, LexiconLine{u"Andrea", 500}));
   const auto entries = CountsEntries(d);
   EXPECT_NE(std::find(entries.begin(), entries.end(), std::pair<std::u16string, uint64_t>{u"dior", 500}),
             entries.end());
