@@ -150,6 +150,30 @@ TEST(MergeWordLists, HandSetCountsAreMinimaAndFloorsApplyOnlyWithoutEvidence) {
   EXPECT_EQ(CountOf(merged.main, u"gehts"), 300u);
 }
 
+TEST(MergeWordLists, AFormTakesItsCounterpartsCountAsItsLeast) {
+  // The encyclopaedia writes "er" far more than "ich", and "weißt" never.
+  const Corpus corpus = CorpusOf({{u"er", 10000000}, {u"Er", 300000}, {u"ich", 100000}, {u"weiß", 90000},
+                                  {u"Weiß", 20000}, {u"bin", 30000}});
+  MergeInput input;
+  input.corpus = &corpus;
+  input.forms = {{u"er", 50}, {u"ich", 50}, {u"weiß", 50}, {u"Weiß", 50}, {u"bin", 50}};
+  SourceForm ich{u"ich", 50};
+  ich.minimumOf = u"er";  // the counterpart's spellings together
+  SourceForm weisst{u"weißt", 50};
+  weisst.minimumOf = u"weiß";
+  SourceForm bin{u"bin", 50};
+  bin.minimumOf = u"ist";  // a counterpart the lists lack lends nothing
+  SourceForm rare{u"mir", 50};
+  rare.minimumOf = u"ihm";
+  input.forms.insert(input.forms.end(), {ich, weisst, bin, rare});
+  const MergedLists merged = MergeWordLists(input);
+  EXPECT_EQ(CountOf(merged.main, u"ich"), 10300000u);
+  EXPECT_EQ(CountOf(merged.main, u"weißt"), 110000u);  // no evidence of its own: kept, and raised
+  EXPECT_EQ(CountOf(merged.main, u"bin"), 30000u);
+  EXPECT_EQ(CountOf(merged.main, u"mir"), 50u);
+  EXPECT_EQ(CountOf(merged.main, u"er"), 10300000u);  // the counterpart itself is unchanged
+}
+
 TEST(MergeWordLists, UnattestedSpellingGivesWayToAnAttestedOne) {
   const Corpus corpus = CorpusOf({{u"Berlin", 7000}, {u"John", 9000}});
   MergeInput input;
@@ -296,9 +320,13 @@ TEST(HandLists, ContractionNotesAreStrippedAndAdditionsTakeCounts) {
   EXPECT_THAT(*contractions, ElementsAre(std::pair<std::u16string, std::u16string>{u"dont", u"don't"},
                                          std::pair<std::u16string, std::u16string>{u"im", u"I'm"}));
   const auto additions =
-      ReadAdditionList(folder.Write("a.txt", "# header\nokay\nemail 700 # common\n\n  website x\n"), 100);
+      ReadAdditionList(folder.Write("a.txt", "# header\nokay\nemail 700 # common\n\n  website x\nich =er\n"), 100);
   ASSERT_TRUE(additions);
-  ASSERT_EQ(additions->size(), 3u);
+  ASSERT_EQ(additions->size(), 4u);
+  EXPECT_EQ((*additions)[3].spelling, u"ich");
+  EXPECT_EQ((*additions)[3].minimumOf, u"er");
+  EXPECT_EQ((*additions)[3].minimum, 0u);
+  EXPECT_TRUE((*additions)[0].minimumOf.empty());
   EXPECT_EQ((*additions)[0].spelling, u"okay");
   EXPECT_EQ((*additions)[0].floor, 100u);
   EXPECT_EQ((*additions)[1].floor, 700u);
