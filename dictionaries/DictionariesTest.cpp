@@ -191,6 +191,11 @@ TEST_F(BuiltDictionaries, GermanDecisionsOnTheBuiltData) {
       // becomes the word, not a name next to it (Dior, Ron).
       {u"Das sagte Charles de", u""},      {u"Sie sagte, dass diie", u"die"},
       {u"Das Buch voon", u"von"},          {u"Er kam miit", u"mit"},
+      // Nor a rarer name close to it, known to the main list or not (Eder, Dehue).
+      {u"Er kam mit dfer", u"der"},        {u"Er sah djie", u"die"},
+      {u"Das war alkles", u"alles"},
+      // The first and second person count as often as the third (Mire, weißer).
+      {u"Das gehört mirr", u"mir"},        {u"Ich weißzt", u"weißt"},
       // Traditional spellings become today's.
       {u"Ich glaube, daß", u"dass"},       {u"Er sah das Schloß", u"Schloss"},
   };

@@ -150,6 +150,30 @@ TEST(MergeWordLists, HandSetCountsAreMinimaAndFloorsApplyOnlyWithoutEvidence) {
   EXPECT_EQ(CountOf(merged.main, u"gehts"), 300u);
 }
 
+TEST(MergeWordLists, AFormTakesItsCounterpartsCountAsItsLeast) {
+  // The encyclopaedia writes "er" far more than "ich", and "weißt" never.
+  const Corpus corpus = CorpusOf({{u"er", 10000000}, {u"Er", 300000}, {u"ich", 100000}, {u"weiß", 90000},
+                                  {u"Weiß", 20000}, {u"bin", 30000}});
+  MergeInput input;
+  input.corpus = &corpus;
+  input.forms = {{u"er", 50}, {u"ich", 50}, {u"weiß", 50}, {u"Weiß", 50}, {u"bin", 50}};
+  SourceForm ich{u"ich", 50};
+  ich.minimumOf = u"er";  // the counterpart's spellings together
+  SourceForm weisst{u"weißt", 50};
+  weisst.minimumOf = u"weiß";
+  SourceForm bin{u"bin", 50};
+  bin.minimumOf = u"ist";  // a counterpart the lists lack lends nothing
+  SourceForm rare{u"mir", 50};
+  rare.minimumOf = u"ihm";
+  input.forms.insert(input.forms.end(), {ich, weisst, bin, rare});
+  const MergedLists merged = MergeWordLists(input);
+  EXPECT_EQ(CountOf(merged.main, u"ich"), 10300000u);
+  EXPECT_EQ(CountOf(merged.main, u"weißt"), 110000u);  // no evidence of its own: kept, and raised
+  EXPECT_EQ(CountOf(merged.main, u"bin"), 30000u);
+  EXPECT_EQ(CountOf(merged.main, u"mir"), 50u);
+  EXPECT_EQ(CountOf(merged.main, u"er"), 10300000u);  // the counterpart itself is unchanged
+}
+
 TEST(MergeWordLists, UnattestedSpellingGivesWayToAnAttestedOne) {
   const Corpus corpus = CorpusOf({{u"Berlin", 7000}, {u"John", 9000}});
   MergeInput input;
@@ -296,9 +320,13 @@ TEST(HandLists, ContractionNotesAreStrippedAndAdditionsTakeCounts) {
   EXPECT_THAT(*contractions, ElementsAre(std::pair<std::u16string, std::u16string>{u"dont", u"don't"},
                                          std::pair<std::u16string, std::u16string>{u"im", u"I'm"}));
   const auto additions =
-      ReadAdditionList(folder.Write("a.txt", "# header\nokay\nemail 700 # common\n\n  website x\n"), 100);
+      ReadAdditionList(folder.Write("a.txt", "# header\nokay\nemail 700 # common\n\n  website x\nich =er\n"), 100);
   ASSERT_TRUE(additions);
-  ASSERT_EQ(additions->size(), 3u);
+  ASSERT_EQ(additions->size(), 4u);
+  EXPECT_EQ((*additions)[3].spelling, u"ich");
+  EXPECT_EQ((*additions)[3].minimumOf, u"er");
+  EXPECT_EQ((*additions)[3].minimum, 0u);
+  EXPECT_TRUE((*additions)[0].minimumOf.empty());
   EXPECT_EQ((*additions)[0].spelling, u"okay");
   EXPECT_EQ((*additions)[0].floor, 100u);
   EXPECT_EQ((*additions)[1].floor, 700u);
@@ -319,19 +347,24 @@ TEST(DropNamesThatAreWords, OnlyNamesSpelledAsLowerCaseWordsGo) {
 
 TEST(DropNamesNearCommonWords, ANameThatWouldTakeACommonWordsTyposGoesToTheCountsOnly) {
   Dictionary d;
-  d.main = {{u"von", 20000000}, {u"die", 30000000}, {u"man", 500000}, {u"Bonn", 90000}, {u"haus", 150}};
+  d.main = {{u"von", 20000000}, {u"die", 30000000}, {u"man", 500000}, {u"Bonn", 90000}, {u"haus", 150},
+            {u"Eder", 5500},    {u"der", 40000000}, {u"andre", 3000}, {u"andere", 30000000}};
   // Ron is one edit from von, Dior two from die, both with a sliver of their
-  // counts; Bonn is a main-list word too; Lona is two edits from von, which is
-  // not common enough for that; Haut is next to a rare word only; Vonn has
-  // its own evidence; Mahn is two edits from man, below the two-edit tier.
-  d.names = {{u"Ron", 500},  {u"Dior", 500},  {u"Bonn", 90000},    {u"Lona", 500},
-             {u"Haut", 500}, {u"Vonn", 300000}, {u"Mahan", 500}};
+  // counts; Eder, one edit from der, goes although the main list knows it (it
+  // stays a word there); Bonn is two edits from von, which is not common
+  // enough for that; Lona is two edits from von too; Haut is next to a rare
+  // word only; Vonn has its own evidence; Mahan is two edits from man, below
+  // the two-edit tier; Andrea is two edits from andere; André is two from
+  // andere as well, but no typo of a word types the é.
+  d.names = {{u"Ron", 500},     {u"Dior", 500},    {u"Bonn", 90000}, {u"Lona", 500},  {u"Haut", 500},
+             {u"Vonn", 300000}, {u"Mahan", 500},   {u"Eder", 5500},  {u"André", 500}, {u"Andrea", 500}};
   DropNamesNearCommonWords(d, NameHazard{100000, 25000000, 0.01});
   EXPECT_THAT(d.names, ElementsAre(LexiconLine{u"Bonn", 90000}, LexiconLine{u"Lona", 500},
                                    LexiconLine{u"Haut", 500}, LexiconLine{u"Vonn", 300000},
-                                   LexiconLine{u"Mahan", 500}));
+                                   LexiconLine{u"Mahan", 500}, LexiconLine{u"André", 500}));
   // They still guard themselves when typed: the counts table keeps them.
-  EXPECT_THAT(d.countsOnly, ElementsAre(LexiconLine{u"Ron", 500}, LexiconLine{u"Dior", 500}));
+  EXPECT_THAT(d.countsOnly, ElementsAre(LexiconLine{u"Ron", 500}, LexiconLine{u"Dior", 500},
+                                        LexiconLine{u"Eder", 5500}, LexiconLine{u"Andrea", 500}));
   const auto entries = CountsEntries(d);
   EXPECT_NE(std::find(entries.begin(), entries.end(), std::pair<std::u16string, uint64_t>{u"dior", 500}),
             entries.end());

@@ -113,7 +113,12 @@ void DropNamesNearCommonWords(Dictionary& d, const NameHazard& hazard) {
   for (auto& line : d.names) {
     const std::u16string low = ToLower(line.spelling);
     uint64_t neighbour = 0;
-    if (!mainCounts.count(low)) {
+    // A name the main list knows is a hazard all the same: the names search
+    // prefers it on likeness alone. A letter off the keyboard (é, ç) costs a
+    // typo a full edit, so such a name is no near neighbour of a typed word.
+    const bool typable = std::all_of(low.begin(), low.end(),
+                                     [](char16_t c) { return kEditLetters.find(c) != std::u16string_view::npos; });
+    if (typable) {
       ForEachOneEdit(low, [&](const std::u16string& edit) {
         if (const auto it = oneEditWords.find(edit); it != oneEditWords.end())
           neighbour = std::max(neighbour, it->second);

@@ -57,9 +57,11 @@ struct NameHazard {
 };
 
 // Names that the hazard rule finds next to a common main-list word leave the
-// names list (not when the main list knows the name itself); they keep their
-// count in the counts table, which still guards them when typed. An edit is
-// a letter more, less, changed, or two neighbours swapped.
+// names list (also when the main list knows the name: it stays a word there,
+// weighed by its count); they keep their count in the counts table, which
+// still guards them when typed. An edit is a letter more, less, changed, or
+// two neighbours swapped, within the letters a–z, ä, ö, ü, ß; a name with any
+// other letter (André) is left in place.
 void DropNamesNearCommonWords(Dictionary& dictionary, const NameHazard& hazard);
 
 // Possessives of listed names (Aaron's) are left out of the names list: the

@@ -32,8 +32,13 @@ constexpr double kMinVariantShare = 0.2;
 // common lower-case word after every article.
 constexpr double kMinCapitalShare = 0.5;
 // International names (people, places) from the English name lists, to the
-// size the English names list takes.
-constexpr int kScowlNameLevel = 80;
+// size of the names common in English text: the rarer ones (Dyfed, Scoggin)
+// turn up in German text hardly ever, yet as names the typo search weighs
+// them by likeness alone, and they would take the typos of German words.
+constexpr int kScowlNameLevel = 60;
+// English capitalised words (places, peoples) that the German corpus writes
+// the same way, to the size the English names list takes.
+constexpr int kScowlUpperLevel = 80;
 // Corpora of languages that write nouns in lower case (one per language):
 // a word two of them write only capitalised, or one of them and SCOWL's
 // largest names list, is a name people write in any language.
@@ -41,9 +46,10 @@ const char* const kNameSharingCorpora[] = {"en_US", "fr_FR", "it_IT", "es_ES", "
                                            "sv_SE", "pl_PL", "ro_RO", "tr_TR", "eo_XX", "ga_IE", "gd_GB"};
 constexpr size_t kMinNameSources = 2;
 constexpr int kScowlLargestLevel = 95;
-// A name one edit from a word of 100 000 or two edits from one of 1 000 000
-// needs a hundredth of its count to stay a typo target.
-constexpr NameHazard kNameHazard{100000, 1000000, 0.01};
+// A name one or two edits from a word of 100 000 needs a hundredth of its
+// count to stay a typo target: two keyboard slips (a stray key and a
+// neighbour) already bring a short common word within reach of such a name.
+constexpr NameHazard kNameHazard{100000, 100000, 0.01};
 // Translation-dictionary headwords up to these lengths (what loading both
 // languages within its time allows; longer compounds are found by rule).
 constexpr HeadwordLimits kHeadwordLimits{13, 8, 14};
@@ -65,7 +71,7 @@ std::optional<Dictionary> BuildGerman(const SourcePaths& paths, std::string& err
   const auto expanded = ExpandHunspell(hunspell, error);
   if (!expanded) return std::nullopt;
   const auto scowlNames = ReadScowl(paths.scowlDir, {"english-proper-names"}, kScowlNameLevel);
-  const auto scowlUpper = ReadScowl(paths.scowlDir, {"english-upper"}, kScowlNameLevel);
+  const auto scowlUpper = ReadScowl(paths.scowlDir, {"english-upper"}, kScowlUpperLevel);
   if (!scowlNames || !scowlUpper) {
     error = "cannot read the SCOWL lists in " + paths.scowlDir;
     return std::nullopt;

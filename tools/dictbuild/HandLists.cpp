@@ -55,7 +55,9 @@ std::optional<std::vector<SourceForm>> ReadAdditionList(const std::string& path,
   for (const auto& item : *items) {
     const auto tokens = Tokens(item);
     SourceForm form{tokens[0], defaultCount};
-    if (tokens.size() >= 2) {
+    if (tokens.size() >= 2 && tokens[1].size() > 1 && tokens[1][0] == u'=') {
+      form.minimumOf = tokens[1].substr(1);
+    } else if (tokens.size() >= 2) {
       uint64_t count = 0;
       bool digits = !tokens[1].empty();
       for (char16_t c : tokens[1]) {

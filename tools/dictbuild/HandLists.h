@@ -19,9 +19,10 @@ std::optional<std::vector<std::u16string>> ReadItemList(const std::string& path)
 std::optional<std::vector<std::pair<std::u16string, std::u16string>>> ReadContractionList(
     const std::string& path);
 
-// Word additions: "word" or "word count" items (comments as in item lists);
-// a word without a count gets `defaultCount` when the corpus lacks it; a
-// given count is the least the word gets.
+// Word additions: "word", "word count" or "word =other" items (comments as
+// in item lists); a word without a count gets `defaultCount` when the corpus
+// lacks it; a given count is the least the word gets; "=other" makes the
+// merged count of the word `other` its least count.
 std::optional<std::vector<SourceForm>> ReadAdditionList(const std::string& path, uint32_t defaultCount);
 
 }  // namespace tesselin::dictbuild

@@ -192,12 +192,34 @@ void SourceWordLines(std::vector<Spelling>& group, const std::vector<Spelling>* 
   if (input.lowerCaseDisplay) LowerCaseDisplay(main, firstOfWord);
 }
 
+// Forms whose least count is another word's count: their own spelling's line
+// is raised to the counterpart's merged count, read before any raise (so a
+// counterpart that is raised itself lends its own evidence only).
+void RaiseToCounterparts(const std::vector<SourceForm>& forms, std::vector<LexiconLine>& main) {
+  std::unordered_map<std::u16string, uint64_t> totals;
+  for (const auto& line : main) totals[ToLower(line.spelling)] += line.count;
+  std::unordered_map<std::u16string, uint64_t> least;
+  for (const auto& form : forms) {
+    if (form.minimumOf.empty()) continue;
+    const auto it = totals.find(ToLower(form.minimumOf));
+    if (it == totals.end()) continue;
+    auto& slot = least[form.spelling];
+    slot = std::max(slot, it->second);
+  }
+  for (auto& line : main) {
+    const auto it = least.find(line.spelling);
+    if (it != least.end()) line.count = Saturate(std::max<uint64_t>(line.count, it->second));
+  }
+}
+
 }  // namespace
 
 MergedLists MergeWordLists(const MergeInput& input) {
   ByKey sources;
   for (const auto& f : input.forms)
-    if (IsPlainWord(f.spelling)) AddSpelling(sources, f.spelling, f.floor, false, f.minimum);
+    // A form with a counterpart is deliberate: it stays without evidence of its own.
+    if (IsPlainWord(f.spelling))
+      AddSpelling(sources, f.spelling, f.floor, false, f.minimumOf.empty() ? f.minimum : std::max(f.minimum, 1u));
   for (const auto& n : input.names)
     if (IsPlainWord(n.spelling)) AddSpelling(sources, n.spelling, std::max(n.floor, input.nameFloor), true);
 
@@ -234,6 +256,8 @@ MergedLists MergeWordLists(const MergeInput& input) {
     }
   }
   for (const auto& [spelling, count] : names) result.names.push_back({spelling, count});
+
+  RaiseToCounterparts(input.forms, result.main);
 
   const auto removed = [&](const LexiconLine& l) {
     return input.removals.count(l.spelling) > 0 || input.removals.count(ToLower(l.spelling)) > 0;

@@ -20,6 +20,11 @@ struct SourceForm {
   // The least count the word gets even with corpus evidence: a hand-written
   // correction for words an encyclopaedia under-counts (0: none).
   uint32_t minimum = 0;
+  // A word whose merged count (all its spellings) is the least this one gets:
+  // the first and second person (ich, bist), which an encyclopaedia hardly
+  // writes, take the count of their third-person counterpart (er, ist).
+  // Empty: none.
+  std::u16string minimumOf;
 };
 
 // A "word count" line of a lexicon file.

@@ -25,6 +25,10 @@ namespace {
 
 struct Options {
   std::string dictionaries;
+  // The lists that choose the typo samples (words they know, typos they do
+  // not): by default the lists under test. Two builds of the lists compare
+  // on one typo set only when both are measured with the same folder here.
+  std::string typoDictionaries;
   std::string fortunes = "/usr/share/games/fortunes";
   size_t samples = 5000;
   unsigned seed = 1;
@@ -34,11 +38,12 @@ struct Options {
 
 double Percent(size_t part, size_t whole) { return whole == 0 ? 0.0 : 100.0 * part / whole; }
 
-void EvaluateTypos(const Engines& engines, Language language, const std::vector<std::u16string>& documents,
-                   const Options& options) {
+void EvaluateTypos(const Engines& engines, const Engines& typoEngines, Language language,
+                   const std::vector<std::u16string>& documents, const Options& options) {
   const CorrectionEngine& engine = engines.For(language);
   std::mt19937 random(options.seed);
-  const std::vector<TypoSample> samples = MakeTypoSamples(documents, engine, options.samples, random);
+  const std::vector<TypoSample> samples =
+      MakeTypoSamples(documents, typoEngines.For(language), options.samples, random);
   struct Tally {
     size_t total = 0, right = 0, rightIgnoringCase = 0, wrong = 0;
   };
@@ -140,6 +145,8 @@ int Run(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (argument == "--dictionaries" && hasValue) {
       options.dictionaries = argv[++i];
+    } else if (argument == "--typo-dictionaries" && hasValue) {
+      options.typoDictionaries = argv[++i];
     } else if (argument == "--fortunes" && hasValue) {
       options.fortunes = argv[++i];
     } else if (argument == "--samples" && hasValue) {
@@ -152,7 +159,7 @@ int Run(int argc, char** argv) {
       options.verbose = true;
     } else {
       std::fprintf(stderr,
-                   "usage: tesselin_eval [--dictionaries DIR] [--fortunes DIR] [--samples N] [--seed N] "
+                   "usage: tesselin_eval [--dictionaries DIR] [--typo-dictionaries DIR] [--fortunes DIR] [--samples N] [--seed N] "
                    "[--hunspell] [--verbose]\n");
       return 2;
     }
@@ -163,13 +170,19 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "tesselin_eval: %s\n", error.c_str());
     return 1;
   }
+  Engines typoEngines;
+  const bool ownTypoLists = !options.typoDictionaries.empty() && options.typoDictionaries != options.dictionaries;
+  if (ownTypoLists && !typoEngines.Load(DecodeUtf8(options.typoDictionaries), error)) {
+    std::fprintf(stderr, "tesselin_eval: %s\n", error.c_str());
+    return 1;
+  }
   for (Language language : {Language::English, Language::German}) {
     const std::string folder = options.fortunes + (language == Language::German ? "/de" : "");
     const std::vector<std::u16string> documents = LoadFortunes(folder);
     std::printf("== %s: %zu documents from %s\n", EncodeUtf8(LanguageTag(language)).c_str(), documents.size(),
                 folder.c_str());
     if (documents.empty()) continue;
-    EvaluateTypos(engines, language, documents, options);
+    EvaluateTypos(engines, ownTypoLists ? typoEngines : engines, language, documents, options);
     EvaluateRunningText(engines, language, documents, options);
   }
   return 0;
