@@ -188,10 +188,14 @@ struct TypoModel::Search {
   std::optional<uint32_t> withoutFirstCount;
   std::array<std::pair<char16_t, uint32_t>, 64> missedFirst{};
   size_t missedFirstCount = 0;
+  // The likely-word floor looked these counts up.
+  bool firstLetterCountsKnown = false;
   Best best;
   // A score that some candidate of the same-first-letter pass reaches: the
   // search result scores at least this much (prunes before the first find).
   double floor = -1e9;
+  // Candidates of lower similarity are not kept.
+  float minimumSimilarity = 0.0f;
 };
 
 TypoModel::TypoModel(const Lexicon* lexicon) : lexicon_(lexicon) { SetKeyboard(KeyboardNeighbours()); }
@@ -340,6 +344,7 @@ void TypoModel::Consider(std::u16string_view key, uint32_t keyMask, uint32_t cou
   }
   const float similarity = 1.0f - result.distance / static_cast<float>(maxLength);
   if (similarity < 0.6f || result.distance > 2.0f || result.distance > cap + 0.01f) return;
+  if (similarity < search.minimumSimilarity) return;
 
   const double score = frequencyScore + similarity - 0.1 * static_cast<double>(result.edits - 1);
   if (best.present && !(score > best.score)) return;
@@ -352,8 +357,17 @@ void TypoModel::Consider(std::u16string_view key, uint32_t keyMask, uint32_t cou
 }
 
 float TypoModel::Limit(size_t keyLength, float cap, const Search& search) {
-  const size_t maxLength = std::max(search.tables.word.size(), keyLength);
-  return std::min({2.0f, 0.4f * static_cast<float>(maxLength), cap}) + 0.01f;
+  const size_t n = search.tables.word.size();
+  const size_t maxLength = std::max(n, keyLength);
+  float limit = std::min({2.0f, 0.4f * static_cast<float>(maxLength), cap}) + 0.01f;
+  if (search.minimumSimilarity > 0.0f) {
+    // The most distance that keeps the minimum similarity, with a margin for
+    // rounding; a raw 1.0 for one missing letter counts 0.8.
+    float most = (1.0f - search.minimumSimilarity) * static_cast<float>(maxLength) + 0.001f;
+    if (keyLength == n + 1 && most >= 0.79f) most = std::max(most, 1.001f);
+    limit = std::min(limit, most);
+  }
+  return limit;
 }
 
 void TypoModel::ScoreListed(std::u16string_view key, float cap, Search& search) const {
@@ -372,6 +386,9 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
   const float limit = Limit(keyLength, cap, search);  // the same for the whole list
   const size_t n = search.tables.word.size();
   const double gap = static_cast<double>(n > keyLength ? n - keyLength : keyLength - n);
+  // Each letter of the length difference costs at least 0.75, as the letter
+  // bound of every entry says.
+  if (limit + 1e-4f < 0.75f * static_cast<float>(gap)) return;
   const double maxLength = static_cast<double>(std::max(n, keyLength));
   // Once a score is to be beaten, a rare word whose length alone keeps it
   // from winning is passed over before its letters are looked at: its count
@@ -502,6 +519,7 @@ double TypoModel::LikelyFloor(std::u16string_view s, Search& search) const {
   }
   // A stray first letter, and a missed one: met by their own passes, which
   // take the counts looked up here.
+  search.firstLetterCountsKnown = true;
   search.withoutFirstCount = listed(s.substr(1));
   if (search.withoutFirstCount) ScoreCounted(s.substr(1), *search.withoutFirstCount, 1000.0f, scratch);
   std::copy(s.begin(), s.end(), buffer + 1);
@@ -520,21 +538,27 @@ double TypoModel::LikelyFloor(std::u16string_view s, Search& search) const {
 }
 
 void TypoModel::Probe(char16_t first, char16_t second, float cap, Search& search) const {
-  const size_t n = search.tables.word.size();
+  const std::u16string_view s = search.tables.word;
+  const size_t n = s.size();
+  // A key of another first letter leaves the first cell by a substitution
+  // of the first letter, an insertion (1.25), a deletion (1.75) or the swap
+  // of the first two letters (0.35): its distance is at least the cheapest
+  // of these, and a list whose limit is below that holds no candidate.
+  float firstMove = 0.0f;
+  if (first != s[0]) {
+    firstMove = std::min(search.tables.firstLetter[static_cast<size_t>(LetterIndex(first))], 1.25f);
+    if (first == s[1] && second == s[0]) firstMove = std::min(firstMove, 0.35f);
+  }
   for (size_t length = std::max<size_t>(n - 1, 1); length <= n + 1; ++length) {
+    if (Limit(length, cap, search) < firstMove) continue;
     ScoreEntries(lexicon_->ListByFirstTwo(first, second, length), length, cap, search);
   }
 }
 
-Candidate TypoModel::BestCorrection(std::u16string_view word) const {
-  if (word.size() <= 2 || lexicon_ == nullptr) return {};
-  const std::u16string s = ToLower(word);
-  if (s.size() > kMaxSearchLength || lexicon_->Contains(s)) return {};
-  const size_t n = s.size();
-  const SearchTables tables = BuildTables(s);
-  Search search{tables};
+void TypoModel::PrepareLetters(std::u16string_view s, Search& search) {
+  const SearchTables& tables = search.tables;
   search.typedMask = LetterMask(s);
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < s.size(); ++i) {
     const auto x = static_cast<size_t>(LetterIndex(s[i]));
     ++search.typedCounts[x];
     for (size_t y = 0; y < 32; ++y) {
@@ -546,9 +570,45 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
     const auto x = static_cast<size_t>(std::countr_zero(letters));
     search.letterOrNeighbours[search.typedLetterCount++] = Lanes{} + ((1u << x) | search.cheapFrom[x]);
   }
-  search.hasApostrophe = s.find(kApostrophe) != std::u16string::npos;
-  search.floor = LikelyFloor(s, search);
+  search.hasApostrophe = s.find(kApostrophe) != std::u16string_view::npos;
+}
 
+Candidate TypoModel::BestCorrection(std::u16string_view word, float minimumSimilarity) const {
+  if (word.size() <= 2 || lexicon_ == nullptr) return {};
+  const std::u16string s = ToLower(word);
+  if (s.size() > kMaxSearchLength || lexicon_->Contains(s)) return {};
+  const SearchTables tables = BuildTables(s);
+  Search search{tables};
+  PrepareLetters(s, search);
+  // Every kept candidate reaches 0.6 anyway.
+  if (minimumSimilarity > 0.6f) {
+    // First the best of the candidates that reach the minimum: the cutoff
+    // it sets rejects nearly every entry by its letters, and most lists and
+    // look-ups before they are read. The best of all candidates is either
+    // that one or scores at least as much, so with its score as the floor
+    // the full search finds it; and when no candidate reaches the minimum,
+    // nor can the best of all.
+    Search reaching = search;
+    reaching.minimumSimilarity = minimumSimilarity;
+    RunPasses(s, reaching);
+    if (!reaching.best.present) return {};
+    search.floor = reaching.best.score;
+  }
+  search.floor = std::max(search.floor, LikelyFloor(s, search));
+  RunPasses(s, search);
+
+  const Best& best = search.best;
+  if (!best.present || best.similarity < minimumSimilarity) return {};
+  Candidate candidate;
+  candidate.word = lexicon_->DisplayForm(std::u16string_view(best.key, best.keyLength));
+  candidate.similarity = best.similarity;
+  candidate.edits = best.edits;
+  candidate.present = true;
+  return candidate;
+}
+
+void TypoModel::RunPasses(std::u16string_view s, Search& search) const {
+  const size_t n = s.size();
   // Same first letter, lengths within two.
   for (size_t length = n >= 2 ? n - 2 : 0; length <= n + 2; ++length) {
     ScoreEntries(lexicon_->ListByFirstLetter(s[0], length), length, 1000.0f, search);
@@ -581,34 +641,36 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
   }
 
   // Extra first letter.
-  const std::u16string_view withoutFirst = std::u16string_view(s).substr(1);
-  if (search.withoutFirstCount) ScoreCounted(withoutFirst, *search.withoutFirstCount, 1000.0f, search);
+  const std::u16string_view withoutFirst = s.substr(1);
+  if (search.firstLetterCountsKnown) {
+    if (search.withoutFirstCount) ScoreCounted(withoutFirst, *search.withoutFirstCount, 1000.0f, search);
+  } else if (Limit(n - 1, 1000.0f, search) >= 0.75f) {  // a letter fewer costs at least 0.75
+    ScoreListed(withoutFirst, 1000.0f, search);
+  }
 
   // Missing first letter: the keys listed, in keyboard order.
   char16_t extended[kMaxSearchLength + 2];
   std::copy(s.begin(), s.end(), extended + 1);
   const std::u16string_view withFirst(extended, n + 1);
-  if (search.missedFirstCount <= search.missedFirst.size()) {
+  if (search.firstLetterCountsKnown && search.missedFirstCount <= search.missedFirst.size()) {
     for (size_t k = 0; k < search.missedFirstCount; ++k) {
       extended[0] = search.missedFirst[k].first;
       ScoreCounted(withFirst, search.missedFirst[k].second, 1000.0f, search);
     }
   } else {
+    // A key one letter longer costs at least one insertion, 0.75. Unless its
+    // first letter is the typed one, the first cell is also left by a
+    // substitution (at least 0.5), the first insertion (1.25), a deletion
+    // (1.75), or, for the typed second letter, the swap (0.35): at least
+    // 1.25, or 1.1 for the second letter.
+    const float limit = Limit(n + 1, 1000.0f, search);
     for (char16_t k : allKeys_) {
+      if (limit < (k == s[0] ? 0.75f : (k == s[1] ? 1.1f : 1.25f))) continue;
       if (lexicon_->EntriesByFirstTwo(k, s[0], n + 1).empty()) continue;
       extended[0] = k;
       ScoreListed(withFirst, 1000.0f, search);
     }
   }
-
-  const Best& best = search.best;
-  if (!best.present) return {};
-  Candidate candidate;
-  candidate.word = lexicon_->DisplayForm(std::u16string_view(best.key, best.keyLength));
-  candidate.similarity = best.similarity;
-  candidate.edits = best.edits;
-  candidate.present = true;
-  return candidate;
 }
 
 }  // namespace tesselin

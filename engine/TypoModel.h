@@ -58,7 +58,11 @@ class TypoModel {
   void SetKeyboard(const KeyboardNeighbours& keyboard);
 
   // The best lexicon word for `word`, or not present.
-  Candidate BestCorrection(std::u16string_view word) const;
+  Candidate BestCorrection(std::u16string_view word) const { return BestCorrection(word, 0.0f); }
+  // The same, but not present either when the best word's similarity is
+  // below `minimumSimilarity`: a caller that ignores such an answer lets the
+  // search pass over every word that cannot reach it.
+  Candidate BestCorrection(std::u16string_view word, float minimumSimilarity) const;
 
   // The per-search tables for a lower-cased word of at most kMaxSearchLength.
   SearchTables BuildTables(std::u16string_view low) const;
@@ -88,6 +92,10 @@ class TypoModel {
   double LikelyFloor(std::u16string_view low, Search& search) const;
   // Scores the entries whose first two letters are `first`, `second`.
   void Probe(char16_t first, char16_t second, float cap, Search& search) const;
+  // The letter tables of the typed word that the bounds read.
+  static void PrepareLetters(std::u16string_view s, Search& search);
+  // The passes over the lexicon, in their order.
+  void RunPasses(std::u16string_view s, Search& search) const;
 
   const Lexicon* lexicon_;
   KeyboardNeighbours keyboard_;
