@@ -309,8 +309,6 @@ float TypoModel::LetterCountBound(std::u16string_view key, uint32_t keyMask, con
 void TypoModel::Consider(std::u16string_view key, uint32_t keyMask, uint32_t count, float bound, float limit, float cap,
                          Search& search) const {
   if (search.hasApostrophe && key.find(kApostrophe) == std::u16string_view::npos) return;
-  bound = std::max(bound, LetterCountBound(key, keyMask, search));
-  if (limit < bound) return;
   const size_t n = search.tables.word.size();
   const size_t maxLength = std::max(n, key.size());
   Best& best = search.best;
@@ -323,11 +321,13 @@ void TypoModel::Consider(std::u16string_view key, uint32_t keyMask, uint32_t cou
   const double maxLengthD = static_cast<double>(maxLength);
   const bool pruning = best.present || search.floor > -1e8;
   const double target = best.present ? std::max(best.score, search.floor) : search.floor;
-  if (pruning) {
-    // log10(count) < bit width x log10(2): a cheap first test.
-    const double frequencyCeiling = 0.03 * 0.30103 * static_cast<double>(std::bit_width(count));
-    if (frequencyCeiling + 1.0 - bound / maxLengthD + 1e-4 <= target) return;
-  }
+  // log10(count) < bit width x log10(2): a cheap first test, made with the
+  // mask bound before the key's letters are read and again after.
+  const double frequencyCeiling = 0.03 * 0.30103 * static_cast<double>(std::bit_width(count));
+  if (pruning && frequencyCeiling + 1.0 - bound / maxLengthD + 1e-4 <= target) return;
+  bound = std::max(bound, LetterCountBound(key, keyMask, search));
+  if (limit < bound) return;
+  if (pruning && frequencyCeiling + 1.0 - bound / maxLengthD + 1e-4 <= target) return;
   const double frequencyScore = 0.03 * std::log10(std::max<double>(count, 1.0));
   float cutoff = limit;
   if (pruning) {
@@ -394,9 +394,13 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
   // from winning is passed over before its letters are looked at: its count
   // needs at least `minWidth` bits. Recomputed whenever the score to beat rises.
   int minWidth = 0;
+  // The score to beat, as the entries' mask bounds are tested against it.
+  bool pruning = false;
+  double target = 0.0;
   auto updateMinWidth = [&] {
     if (!search.best.present && search.floor <= -1e8) return;
-    const double target = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
+    pruning = true;
+    target = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
     while (minWidth <= 32 &&
            0.03 * 0.30103 * static_cast<double>(minWidth) + 1.0 - 0.75 * gap / maxLength + 1e-4 <= target) {
       ++minWidth;
@@ -423,6 +427,11 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
       LetterSetBounds(list.letterMasks + i, keyLength, search, four);
       for (size_t lane = 0; lane < 4; ++lane) {
         if (widths[lane] < minWidth || limit < four[lane]) continue;
+        // Consider's first test, before the entry and its key are fetched.
+        if (pruning &&
+            0.03 * 0.30103 * static_cast<double>(widths[lane]) + 1.0 - four[lane] / maxLength + 1e-4 <= target) {
+          continue;
+        }
         lexicon_->PrefetchEntry(list.entries[i + lane]);
         bounds[gathered] = four[lane];
         batch[gathered++] = i + lane;
