@@ -247,7 +247,7 @@ float TypoModel::LetterSetBound(uint32_t keyMask, size_t keyLength, const Search
   return 0.05f * static_cast<float>(15 * (excess + deficit) - 23 * nearPairs - 10 * otherPairs);
 }
 
-void TypoModel::LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, const Search& search,
+bool TypoModel::LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, float limit, const Search& search,
                                 float* bounds) const {
   // LetterSetBound of four keys of one length, lane by lane.
   Lanes keys;
@@ -255,23 +255,32 @@ void TypoModel::LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, cons
   const Lanes extra = keys & ~search.typedMask;
   const Lanes missing = ~keys & search.typedMask;
   const SignedLanes extraLetters = CountLetters(extra);
-  const SignedLanes farExtra = CountLetters(extra & ~search.cheapTargets);
   const SignedLanes missingLetters = CountLetters(missing);
+  const int gap = static_cast<int>(search.tables.word.size()) - static_cast<int>(keyLength);
+  const SignedLanes excess = Max(Max(missingLetters, extraLetters + gap), SignedLanes{} + std::max(gap, 0));
+  const SignedLanes deficit = excess - gap;
+  const SignedLanes sum = excess + deficit;
+  // With every pair near the bound is least; when that is beyond the limit
+  // in all four lanes, the far letters need not be counted.
+  const SignedLanes pairs = Min(excess, deficit);
+  const SignedLanes least = ((sum << 4) - sum) - ((pairs << 4) + (pairs << 3) - pairs);
+  if (limit < 0.05f * static_cast<float>(least[0]) && limit < 0.05f * static_cast<float>(least[1]) &&
+      limit < 0.05f * static_cast<float>(least[2]) && limit < 0.05f * static_cast<float>(least[3])) {
+    return false;
+  }
+  const SignedLanes farExtra = CountLetters(extra & ~search.cheapTargets);
   SignedLanes farMissing = {0, 0, 0, 0};
   for (size_t k = 0; k < search.typedLetterCount; ++k) {
     // -1 in the lanes where the letter is missing and has no neighbour.
     farMissing -= (keys & search.letterOrNeighbours[k]) == 0;
   }
-  const int gap = static_cast<int>(search.tables.word.size()) - static_cast<int>(keyLength);
-  const SignedLanes excess = Max(Max(missingLetters, extraLetters + gap), SignedLanes{} + std::max(gap, 0));
-  const SignedLanes deficit = excess - gap;
   const SignedLanes nearPairs = Min(excess - farMissing, deficit - farExtra);
-  const SignedLanes otherPairs = Min(excess, deficit) - nearPairs;
+  const SignedLanes otherPairs = pairs - nearPairs;
   // 15, 23 and 10 times, by shifts: the portable target multiplies lanes slowly.
-  const SignedLanes sum = excess + deficit;
   const SignedLanes units =
       ((sum << 4) - sum) - ((nearPairs << 4) + (nearPairs << 3) - nearPairs) - ((otherPairs << 3) + (otherPairs << 1));
   for (int lane = 0; lane < 4; ++lane) bounds[lane] = 0.05f * static_cast<float>(units[lane]);
+  return true;
 }
 
 float TypoModel::LetterCountBound(std::u16string_view key, uint32_t keyMask, const Search& search) {
@@ -424,7 +433,7 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
       const uint8_t* widths = list.countWidths + i;
       if (widths[0] < minWidth && widths[1] < minWidth && widths[2] < minWidth && widths[3] < minWidth) continue;
       float four[4];
-      LetterSetBounds(list.letterMasks + i, keyLength, search, four);
+      if (!LetterSetBounds(list.letterMasks + i, keyLength, limit, search, four)) continue;
       for (size_t lane = 0; lane < 4; ++lane) {
         if (widths[lane] < minWidth || limit < four[lane]) continue;
         // Consider's first test, before the entry and its key are fetched.

@@ -73,8 +73,10 @@ class TypoModel {
   static float Limit(size_t keyLength, float cap, const Search& search);
   // A lower bound of the distance from the letters the two words do not share.
   float LetterSetBound(uint32_t keyMask, size_t keyLength, const Search& search) const;
-  // The same for four keys of one length.
-  void LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, const Search& search, float* bounds) const;
+  // The same for four keys of one length; false, with the bounds not
+  // filled, when all four are sure to exceed `limit`.
+  bool LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, float limit, const Search& search,
+                       float* bounds) const;
   // A lower bound of the distance from the letters, with their repeats, that
   // the two words do not share.
   static float LetterCountBound(std::u16string_view key, uint32_t keyMask, const Search& search);
