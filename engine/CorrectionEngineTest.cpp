@@ -160,6 +160,26 @@ TEST(LoadLanguageTest, RequiredAndOptionalFiles) {
   EXPECT_TRUE(german.GermanRules());
 }
 
+TEST(DecideNamesTest, NameWinsOverBestOnlyByCloserSimilarityUnlessBestIsDropped) {
+  TestDictionaries lists;
+  lists.words = "pariz 500\nthe 5000000\n";
+  lists.names = "Parim 900\n";
+  // parix is common enough in running text to drop pariz (one near key
+  // away) for its counts, but not Parim, which is far commoner.
+  lists.counts = {{"parix", 100}, {"pariz", 500}, {"parim", 100000}, {"the", 5000000}};
+  TestEngine fixture(lists);
+  ASSERT_TRUE(fixture.Loaded());
+  const CorrectionEngine& engine = fixture.Engine();
+  // Best (one near key) is closer than the name (one far key): best stays.
+  const Decision closer = engine.Decide(u"the paeiz", false);
+  EXPECT_EQ(Narrow(closer.suggestion), "pariz");
+  EXPECT_TRUE(closer.replace);
+  // The counts drop best: the less similar name is what is left.
+  const Decision dropped = engine.Decide(u"the parix", false);
+  EXPECT_EQ(Narrow(dropped.suggestion), "Parim");
+  EXPECT_TRUE(dropped.replace);
+}
+
 TEST(SetKeyboardTest, ReachesEveryTypoModel) {
   TestDictionaries lists;
   lists.words = "the 5000000\n";
