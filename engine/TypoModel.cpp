@@ -203,6 +203,24 @@ TypoModel::TypoModel(const Lexicon* lexicon) : lexicon_(lexicon) { SetKeyboard(K
 void TypoModel::SetKeyboard(const KeyboardNeighbours& keyboard) {
   keyboard_ = keyboard;
   allKeys_ = keyboard_.AllKeys();
+  for (int y = 0; y < 32; ++y) {
+    uint32_t mask = 0;
+    for (int x = 0; y < kLetterCount && x < kLetterCount; ++x) {
+      if (keyboard_.AreNeighbours(LetterOf(y), LetterOf(x))) mask |= 1u << x;
+    }
+    letterNeighbours_[static_cast<size_t>(y)] = mask;
+  }
+}
+
+uint32_t TypoModel::NeighbourLetters(char16_t ch) const {
+  // The table holds the 30 letters themselves; anything else is asked of the keyboard.
+  const int index = LetterIndex(ch);
+  if (index < kLetterCount && LetterOf(index) == ch) return letterNeighbours_[static_cast<size_t>(index)];
+  uint32_t mask = 0;
+  for (int x = 0; x < kLetterCount; ++x) {
+    if (keyboard_.AreNeighbours(ch, LetterOf(x))) mask |= 1u << x;
+  }
+  return mask;
 }
 
 SearchTables TypoModel::BuildTables(std::u16string_view low) const {
@@ -210,15 +228,15 @@ SearchTables TypoModel::BuildTables(std::u16string_view low) const {
   tables.word = low.substr(0, std::min(low.size(), kMaxSearchLength));
   const std::u16string_view s = tables.word;
   for (size_t i = 0; i < s.size(); ++i) {
+    const uint32_t near = NeighbourLetters(s[i]);
     for (int x = 0; x < 32; ++x) {
-      const bool near = x < kLetterCount && keyboard_.AreNeighbours(s[i], LetterOf(x));
-      tables.substitution[i][static_cast<size_t>(x)] = near ? 0.35f : 1.0f;
+      tables.substitution[i][static_cast<size_t>(x)] = (near >> x & 1u) != 0 ? 0.35f : 1.0f;
     }
     tables.cheapDeletion[i] = i > 0 && (s[i] == s[i - 1] || (s[i] == u'e' && s[i - 1] == u'i'));
   }
+  const uint32_t firstNear = s.empty() ? 0 : NeighbourLetters(s[0]);
   for (int x = 0; x < 32; ++x) {
-    const bool near = !s.empty() && x < kLetterCount && keyboard_.AreNeighbours(s[0], LetterOf(x));
-    tables.firstLetter[static_cast<size_t>(x)] = near ? 0.5f : 1.0f;
+    tables.firstLetter[static_cast<size_t>(x)] = (firstNear >> x & 1u) != 0 ? 0.5f : 1.0f;
   }
   return tables;
 }

@@ -99,8 +99,14 @@ class TypoModel {
   // The passes over the lexicon, in their order.
   void RunPasses(std::u16string_view s, Search& search) const;
 
+  // The letters (bits by LetterIndex, below 30) on keys next to `ch`.
+  uint32_t NeighbourLetters(char16_t ch) const;
+
   const Lexicon* lexicon_;
   KeyboardNeighbours keyboard_;
+  // For each of the 30 letters, the letters on its neighbouring keys; entries
+  // 30 and 31 are 0. Recomputed by SetKeyboard.
+  std::array<uint32_t, 32> letterNeighbours_{};
   // The keyboard's keys in row order, kept so that a search need not build them.
   std::u16string allKeys_;
 };
