@@ -16,6 +16,7 @@ constexpr int kLetterCount = 30;
 constexpr float kOutside = 1000.0f;
 constexpr int32_t kOutsideEdits = 99;
 constexpr char16_t kApostrophe = u'\'';
+constexpr float kCheapestEdit = 0.2f;  // a swap of two letters
 
 // Bits set in a letter mask; written out because the portable target has no
 // population-count instruction and the library call costs more than this.
@@ -346,6 +347,9 @@ void TypoModel::Consider(std::u16string_view key, uint32_t keyMask, uint32_t cou
   // need only be followed as far as it could still win. The margins keep
   // rounding from ever skipping a winner.
   const double maxLengthD = static_cast<double>(maxLength);
+  // The lexicon does not list the typed word, so every key takes at least
+  // one edit, the cheapest of which costs 0.2.
+  bound = std::max(bound, kCheapestEdit);
   const bool pruning = best.present || search.floor > -1e8;
   const double target = best.present ? std::max(best.score, search.floor) : search.floor;
   // log10(count) < bit width x log10(2): a cheap first test, made with the
@@ -413,6 +417,7 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
   const float limit = Limit(keyLength, cap, search);  // the same for the whole list
   const size_t n = search.tables.word.size();
   const double gap = static_cast<double>(n > keyLength ? n - keyLength : keyLength - n);
+  const double leastDistance = std::max(0.75 * gap, static_cast<double>(kCheapestEdit));
   // Each letter of the length difference costs at least 0.75, as the letter
   // bound of every entry says.
   if (limit + 1e-4f < 0.75f * static_cast<float>(gap)) return;
@@ -429,7 +434,7 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
     pruning = true;
     target = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
     while (minWidth <= 32 &&
-           0.03 * 0.30103 * static_cast<double>(minWidth) + 1.0 - 0.75 * gap / maxLength + 1e-4 <= target) {
+           0.03 * 0.30103 * static_cast<double>(minWidth) + 1.0 - leastDistance / maxLength + 1e-4 <= target) {
       ++minWidth;
     }
   };
