@@ -298,10 +298,11 @@ Decision CorrectionEngine::Decide(std::u16string_view context, bool contextReach
   }
   // With best gone by now, the English-word test below asks nameBest instead.
   const bool bestAtEnglishTest = best.has_value();
+  bool namesDroppedAsEnglish = false;
   if (searching && !keepTyped && best) {
     if (EnglishWordInGerman(low, *best)) {
       best.reset();
-      namesDropped = true;
+      namesDroppedAsEnglish = true;
       englishKept = true;
     }
   }
@@ -323,12 +324,15 @@ Decision CorrectionEngine::Decide(std::u16string_view context, bool contextReach
     }
   }
   // The names search and its rules of this step. A names answer matters to
-  // the English-word test only without best, and to the noun-suffix rule
-  // when that rule is waiting for a count drop; else it matters only when it
-  // wins over best in step 7, which needs at least best's similarity.
+  // the English-word test only without best, to the noun-suffix rule when
+  // that rule is waiting for a count drop, and to step 7 when it is not
+  // dropped with best; there, next to best, only when it reaches best's
+  // similarity.
   const bool namesForEnglishTest = !bestAtEnglishTest && !keepTyped;
-  if (namesWanted && !namesDropped && (!namesDroppedAsGerman || namesForEnglishTest)) {
-    const float reach = best && !nounSuffixFix ? best->similarity : 0.0f;
+  const bool namesForNounSuffix = nounSuffixFix && !droppedForCounts;
+  const bool namesReachStep7 = !namesDroppedAsEnglish && !namesDroppedAsGerman;
+  if (namesWanted && !namesDropped && (namesReachStep7 || namesForEnglishTest || namesForNounSuffix)) {
+    const float reach = best && !namesForNounSuffix ? best->similarity : 0.0f;
     Candidate candidate = namesTypoModel_.BestCorrection(typed, reach);
     if (candidate.present) nameBest = std::move(candidate);
     if (nameBest && CountsFavourTyped(low, *nameBest)) {
@@ -339,7 +343,7 @@ Decision CorrectionEngine::Decide(std::u16string_view context, bool contextReach
       nameBest.reset();
       englishKept = true;
     }
-    if (namesDroppedAsGerman) nameBest.reset();
+    if (!namesReachStep7) nameBest.reset();
   }
   if (nounSuffixFix && droppedForCounts) fix = Capitalize(typed);
 

@@ -180,6 +180,26 @@ TEST(DecideNamesTest, NameWinsOverBestOnlyByCloserSimilarityUnlessBestIsDropped)
   EXPECT_TRUE(dropped.replace);
 }
 
+// An English word in German text drops best and the names with it; the
+// name that the counts would have dropped still counts as a drop for the
+// capital of a noun.
+TEST(DecideNamesTest, DroppedNameStillCapitalisesANounAfterAnEnglishWord) {
+  TestDictionaries englishLists;
+  englishLists.words = "the 100\n";
+  TestDictionaries germanLists;
+  germanLists.words = "mission 500\n";
+  germanLists.names = "Misiona 900\n";
+  germanLists.counts = {{"mission", 100000}, {"mision", 100}};
+  germanLists.englishCounts = {{"mision", 200000}};
+  TestEngine english(englishLists);
+  TestEngine german(germanLists, u"de_DE");
+  ASSERT_TRUE(german.Loaded());
+  german.Engine().SetPartner(&english.Engine().MainLexicon(), 1000);
+  const Decision decision = german.Engine().Decide(u"die mision", false);
+  EXPECT_EQ(Narrow(decision.suggestion), "Mision");
+  EXPECT_TRUE(decision.replace);
+}
+
 TEST(SetKeyboardTest, ReachesEveryTypoModel) {
   TestDictionaries lists;
   lists.words = "the 5000000\n";
