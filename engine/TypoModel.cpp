@@ -16,6 +16,8 @@ constexpr int kLetterCount = 30;
 constexpr float kOutside = 1000.0f;
 constexpr int32_t kOutsideEdits = 99;
 constexpr char16_t kApostrophe = u'\'';
+// The most keys the likely-word floor reads through for a missed letter.
+constexpr uint32_t kMissedLetterRun = 160;
 constexpr float kCheapestEdit = 0.2f;  // a swap of two letters
 
 // Bits set in a letter mask; written out because the portable target has no
@@ -536,6 +538,18 @@ double TypoModel::LikelyFloor(std::u16string_view s, Search& search) const {
     std::copy(s.begin(), s.begin() + static_cast<long>(i) + 1, buffer);
     std::copy(s.begin() + static_cast<long>(i), s.end(), buffer + i + 1);
     tryKey(n + 1, i + 1);
+  }
+  // Any other missed letter after the first i letters, where few keys begin
+  // with them: their run is read through for keys one longer that go on
+  // with the rest of the typed word. Deepest first; the runs only grow.
+  for (size_t i = std::min(longest, n); i >= 1; --i) {
+    const Lexicon::EntryRange run = sharing[i];
+    if (run.end - run.begin > kMissedLetterRun) break;
+    const std::u16string_view rest = s.substr(i);
+    for (uint32_t at = run.begin; at < run.end; ++at) {
+      const std::u16string_view key = lexicon_->KeyOf(at);
+      if (key.size() == n + 1 && key.substr(i + 1) == rest) ScoreCounted(key, lexicon_->CountOf(at), 1000.0f, scratch);
+    }
   }
   // A neighbouring key on the first letter: met by the wrong-first-letter
   // pass, which probes each neighbour followed by the second letter.
