@@ -233,11 +233,10 @@ Decision CorrectionEngine::Decide(std::u16string_view context, bool contextReach
       searchBest();
     }
   }
+  // The names search runs once the pruning of step 6 has settled `best`,
+  // which decides how much of its answer can still matter.
+  const bool namesWanted = !contraction && !fix && wordCount <= 19999 && !known && open;
   std::optional<Candidate> nameBest;
-  if (!contraction && !fix && wordCount <= 19999 && !known && open) {
-    Candidate candidate = namesTypoModel_.BestCorrection(typed);
-    if (candidate.present) nameBest = std::move(candidate);
-  }
   const bool searching = !contraction && !fix && !known && open;
   size_t lead = 0;
   while (lead < length && IsUpperCase(typed[lead])) ++lead;
@@ -256,19 +255,22 @@ Decision CorrectionEngine::Decide(std::u16string_view context, bool contextReach
   bool compound = false;
   bool inflected = false;
   bool acronymKept = false;
+  // The rules for `nameBest` that follow from best alone are noted here and
+  // applied, in their order, once it is known (below).
+  bool namesDropped = false;
   if ((allCaps || capsPlural) && searching && allAlpha && (countsKey.size() <= 4 || countsCommon)) {
     if (countsCommon) {
       best.reset();
-      nameBest.reset();
+      namesDropped = true;
       acronymKept = true;
     } else if (!best) {
-      nameBest.reset();
+      namesDropped = true;
       acronymKept = true;
     } else if (best->edits <= 1 && mainLexicon_.Count(ToLower(best->word)) > 19999) {
       // A near miss of a common word: go on as for any other word.
     } else {
       best.reset();
-      nameBest.reset();
+      namesDropped = true;
       acronymKept = true;
     }
   }
@@ -276,7 +278,7 @@ Decision CorrectionEngine::Decide(std::u16string_view context, bool contextReach
     keepTyped = true;
   } else if (capsLock && searching) {
     best.reset();
-    nameBest.reset();
+    namesDropped = true;
   }
   const bool twoCapitals = !capsPlural && lead == 2 && restLower && length > 3 && searching && allAlpha;
   if (searching) {
@@ -284,10 +286,6 @@ Decision CorrectionEngine::Decide(std::u16string_view context, bool contextReach
       best.reset();
       droppedForCounts = true;
       partnerKnows = partner_ != nullptr && partner_->Contains(low);
-    }
-    if (nameBest && CountsFavourTyped(low, *nameBest)) {
-      nameBest.reset();
-      droppedForCounts = true;
     }
   }
   if (searching && best && best->edits >= 2 && !counts_->Empty() && BestCompletionCount(low) == 0 &&
@@ -298,13 +296,18 @@ Decision CorrectionEngine::Decide(std::u16string_view context, bool contextReach
       droppedForCounts = true;
     }
   }
-  if (searching && !keepTyped && (best || nameBest)) {
-    if (EnglishWordInGerman(low, best ? *best : *nameBest)) {
+  // With best gone by now, the English-word test below asks nameBest instead.
+  const bool bestAtEnglishTest = best.has_value();
+  bool namesDroppedAsEnglish = false;
+  if (searching && !keepTyped && best) {
+    if (EnglishWordInGerman(low, *best)) {
       best.reset();
-      nameBest.reset();
+      namesDroppedAsEnglish = true;
       englishKept = true;
     }
   }
+  bool namesDroppedAsGerman = false;
+  bool nounSuffixFix = false;
   if (germanRules_ && searching) {
     const bool close = best && (1.0 - static_cast<double>(best->similarity)) * low.size() <= 1.01;
     const GermanInflectionResult inflection = GermanInflection(low);
@@ -314,12 +317,35 @@ Decision CorrectionEngine::Decide(std::u16string_view context, bool contextReach
     compound = !close && !inflected && IsCompound(low);
     if (compound || inflected) {
       best.reset();
-      nameBest.reset();
+      namesDroppedAsGerman = true;
       if ((compound || inflection.noun) && IsLowerCase(typed[0])) fix = Capitalize(typed);
-    } else if (droppedForCounts && IsLowerCase(typed[0]) && EndsWithNounSuffix(low)) {
-      fix = Capitalize(typed);
+    } else {
+      nounSuffixFix = IsLowerCase(typed[0]) && EndsWithNounSuffix(low);
     }
   }
+  // The names search and its rules of this step. A names answer matters to
+  // the English-word test only without best, to the noun-suffix rule when
+  // that rule is waiting for a count drop, and to step 7 when it is not
+  // dropped with best; there, next to best, only when it reaches best's
+  // similarity.
+  const bool namesForEnglishTest = !bestAtEnglishTest && !keepTyped;
+  const bool namesForNounSuffix = nounSuffixFix && !droppedForCounts;
+  const bool namesReachStep7 = !namesDroppedAsEnglish && !namesDroppedAsGerman;
+  if (namesWanted && !namesDropped && (namesReachStep7 || namesForEnglishTest || namesForNounSuffix)) {
+    const float reach = best && !namesForNounSuffix ? best->similarity : 0.0f;
+    Candidate candidate = namesTypoModel_.BestCorrection(typed, reach);
+    if (candidate.present) nameBest = std::move(candidate);
+    if (nameBest && CountsFavourTyped(low, *nameBest)) {
+      nameBest.reset();
+      droppedForCounts = true;
+    }
+    if (nameBest && namesForEnglishTest && EnglishWordInGerman(low, *nameBest)) {
+      nameBest.reset();
+      englishKept = true;
+    }
+    if (!namesReachStep7) nameBest.reset();
+  }
+  if (nounSuffixFix && droppedForCounts) fix = Capitalize(typed);
 
   // Step 7: name or word.
   bool preferName = false;

@@ -160,6 +160,46 @@ TEST(LoadLanguageTest, RequiredAndOptionalFiles) {
   EXPECT_TRUE(german.GermanRules());
 }
 
+TEST(DecideNamesTest, NameWinsOverBestOnlyByCloserSimilarityUnlessBestIsDropped) {
+  TestDictionaries lists;
+  lists.words = "pariz 500\nthe 5000000\n";
+  lists.names = "Parim 900\n";
+  // parix is common enough in running text to drop pariz (one near key
+  // away) for its counts, but not Parim, which is far commoner.
+  lists.counts = {{"parix", 100}, {"pariz", 500}, {"parim", 100000}, {"the", 5000000}};
+  TestEngine fixture(lists);
+  ASSERT_TRUE(fixture.Loaded());
+  const CorrectionEngine& engine = fixture.Engine();
+  // Best (one near key) is closer than the name (one far key): best stays.
+  const Decision closer = engine.Decide(u"the paeiz", false);
+  EXPECT_EQ(Narrow(closer.suggestion), "pariz");
+  EXPECT_TRUE(closer.replace);
+  // The counts drop best: the less similar name is what is left.
+  const Decision dropped = engine.Decide(u"the parix", false);
+  EXPECT_EQ(Narrow(dropped.suggestion), "Parim");
+  EXPECT_TRUE(dropped.replace);
+}
+
+// An English word in German text drops best and the names with it; the
+// name that the counts would have dropped still counts as a drop for the
+// capital of a noun.
+TEST(DecideNamesTest, DroppedNameStillCapitalisesANounAfterAnEnglishWord) {
+  TestDictionaries englishLists;
+  englishLists.words = "the 100\n";
+  TestDictionaries germanLists;
+  germanLists.words = "mission 500\n";
+  germanLists.names = "Misiona 900\n";
+  germanLists.counts = {{"mission", 100000}, {"mision", 100}};
+  germanLists.englishCounts = {{"mision", 200000}};
+  TestEngine english(englishLists);
+  TestEngine german(germanLists, u"de_DE");
+  ASSERT_TRUE(german.Loaded());
+  german.Engine().SetPartner(&english.Engine().MainLexicon(), 1000);
+  const Decision decision = german.Engine().Decide(u"die mision", false);
+  EXPECT_EQ(Narrow(decision.suggestion), "Mision");
+  EXPECT_TRUE(decision.replace);
+}
+
 TEST(SetKeyboardTest, ReachesEveryTypoModel) {
   TestDictionaries lists;
   lists.words = "the 5000000\n";

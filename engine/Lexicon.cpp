@@ -451,38 +451,79 @@ Lexicon::EntryRange Lexicon::NarrowByUnit(EntryRange within, size_t position, ch
     const LexiconEntry& entry = entries_[i];
     return position < entry.keyLength ? static_cast<int32_t>(keyText_[entry.keyOffset + position]) : -1;
   };
+  // The samples hold the first eight units of every kSampleStep-th key (zero
+  // where it has ended): within them each bound is found to a block of
+  // entries without a look at the entries or the key text.
+  const auto sampledUnitAt = [&](size_t k) {
+    const KeySample& sample = searchSamples_[k];
+    const uint64_t packed = position < 4 ? sample.high >> (16 * (3 - position)) : sample.low >> (16 * (7 - position));
+    const auto value = static_cast<int32_t>(packed & 0xFFFFu);
+    return value == 0 ? -1 : value;
+  };
   const auto target = static_cast<int32_t>(unit);
-  uint32_t low = within.begin;
-  uint32_t high = std::min<uint32_t>(within.end, static_cast<uint32_t>(entries_.size()));
-  while (low < high) {
-    const uint32_t mid = low + (high - low) / 2;
-    if (unitAt(mid) < target) {
-      low = mid + 1;
-    } else {
-      high = mid;
+  const uint32_t end = std::min<uint32_t>(within.end, static_cast<uint32_t>(entries_.size()));
+  // The first entry of [from, end) whose unit is not below `target`, or above it.
+  const auto partition = [&](uint32_t from, bool above) {
+    const auto before = [&](int32_t value) { return above ? value <= target : value < target; };
+    uint32_t low = from;
+    uint32_t high = end;
+    if (position < 8 && target > 0 && low < high) {
+      size_t first = (low + kSampleStep - 1) / kSampleStep;
+      size_t last = (high - 1) / kSampleStep + 1;
+      // Samples [first, last) are entries of the range; the first of them not
+      // before the target bounds the answer from above, the one before it
+      // from below.
+      while (first < last) {
+        const size_t mid = first + (last - first) / 2;
+        if (before(sampledUnitAt(mid))) {
+          low = std::max<uint32_t>(low, static_cast<uint32_t>(mid * kSampleStep + 1));
+          first = mid + 1;
+        } else {
+          high = std::min<uint32_t>(high, static_cast<uint32_t>(mid * kSampleStep));
+          last = mid;
+        }
+      }
     }
-  }
-  const uint32_t begin = low;
-  high = std::min<uint32_t>(within.end, static_cast<uint32_t>(entries_.size()));
-  while (low < high) {
-    const uint32_t mid = low + (high - low) / 2;
-    if (unitAt(mid) <= target) {
-      low = mid + 1;
-    } else {
-      high = mid;
+    while (low < high) {
+      const uint32_t mid = low + (high - low) / 2;
+      if (before(unitAt(mid))) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
     }
+    return low;
+  };
+  const uint32_t begin = partition(within.begin, false);
+  return {begin, partition(begin, true)};
+}
+
+uint32_t Lexicon::LowerBoundIn(EntryRange range, std::u16string_view lowerWord) const {
+  // As LowerBound: the range's samples narrow the search to a block or two
+  // of entries at either end.
+  uint32_t low = range.begin;
+  uint32_t high = range.end;
+  const auto firstSample = searchSamples_.begin() + (low + kSampleStep - 1) / kSampleStep;
+  const auto lastSample = searchSamples_.begin() + (high - 1) / kSampleStep + 1;
+  if (firstSample < lastSample) {
+    const auto [below, above] = std::equal_range(firstSample, lastSample, SampleOf(lowerWord));
+    if (below > firstSample) low = static_cast<uint32_t>((below - 1 - searchSamples_.begin()) * kSampleStep + 1);
+    if (above < lastSample) high = static_cast<uint32_t>((above - searchSamples_.begin()) * kSampleStep);
   }
-  return {begin, low};
+  const auto it = std::lower_bound(entries_.begin() + low, entries_.begin() + high, lowerWord,
+                                   [this](const LexiconEntry& entry, std::u16string_view word) {
+                                     return Key(entry) < word;
+                                   });
+  return static_cast<uint32_t>(it - entries_.begin());
 }
 
 std::optional<uint32_t> Lexicon::ListedCountIn(EntryRange range, std::u16string_view word) const {
   LowerBuffer lower;
   if (range.Empty() || range.end > entries_.size() || !lower.Set(word)) return std::nullopt;
   const std::u16string_view low = lower.View();
-  const auto it = std::lower_bound(entries_.begin() + range.begin, entries_.begin() + range.end, low,
-                                   [this](const LexiconEntry& entry, std::u16string_view w) { return Key(entry) < w; });
-  if (it == entries_.begin() + range.end || Key(*it) != low) return std::nullopt;
-  return it->count;
+  const uint32_t at = LowerBoundIn(range, low);
+  if (at == range.end || Key(entries_[at]) != low) return std::nullopt;
+  return entries_[at].count;
 }
 
 std::optional<uint32_t> Lexicon::ListedCountInList(const IndexList& list, std::u16string_view word) const {

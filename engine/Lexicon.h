@@ -138,6 +138,8 @@ class Lexicon {
   // The first entry whose key is not less than the word.
   uint32_t LowerBound(std::u16string_view lowerWord) const;
   uint32_t Find(std::u16string_view lowerWord) const;
+  // The same within a non-empty range of entries.
+  uint32_t LowerBoundIn(EntryRange range, std::u16string_view lowerWord) const;
   IndexList ListAt(uint32_t offset, uint32_t count) const;
   std::u16string_view Key(const LexiconEntry& entry) const {
     return {keyText_.data() + entry.keyOffset, entry.keyLength};

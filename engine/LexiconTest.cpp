@@ -327,6 +327,20 @@ TEST(Lexicon, LargeListAgreesWithAnOrderedMap) {
     const auto listed = reference.find(word);
     ASSERT_EQ(lexicon.ListedCount(word), listed == reference.end() ? std::nullopt
                                                                     : std::optional<uint32_t>(listed->second));
+    // Narrowed unit by unit, the run of keys that begin with the word's first
+    // units; the count looked up within each run.
+    Lexicon::EntryRange range = lexicon.AllEntries();
+    for (size_t units = 0; units <= word.size(); ++units) {
+      const std::u16string start = word.substr(0, units);
+      const auto first = reference.lower_bound(start);
+      auto end = first;
+      while (end != reference.end() && end->first.starts_with(start)) ++end;
+      ASSERT_EQ(range.begin, std::distance(reference.begin(), first)) << EncodeUtf8(start);
+      ASSERT_EQ(range.end, std::distance(reference.begin(), end)) << EncodeUtf8(start);
+      if (range.Empty()) break;
+      ASSERT_EQ(lexicon.ListedCountIn(range, word), lexicon.ListedCount(word)) << EncodeUtf8(start);
+      if (units < word.size()) range = lexicon.NarrowByUnit(range, units, word[units]);
+    }
   }
   EXPECT_EQ(lexicon.LongestKeyPrefix(u""), 0u);
   EXPECT_EQ(lexicon.LongestKeyPrefix(u"zzz"), 0u);

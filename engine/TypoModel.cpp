@@ -16,6 +16,9 @@ constexpr int kLetterCount = 30;
 constexpr float kOutside = 1000.0f;
 constexpr int32_t kOutsideEdits = 99;
 constexpr char16_t kApostrophe = u'\'';
+// The most keys the likely-word floor reads through for a missed letter.
+constexpr uint32_t kMissedLetterRun = 160;
+constexpr float kCheapestEdit = 0.2f;  // a swap of two letters
 
 // Bits set in a letter mask; written out because the portable target has no
 // population-count instruction and the library call costs more than this.
@@ -188,10 +191,14 @@ struct TypoModel::Search {
   std::optional<uint32_t> withoutFirstCount;
   std::array<std::pair<char16_t, uint32_t>, 64> missedFirst{};
   size_t missedFirstCount = 0;
+  // The likely-word floor looked these counts up.
+  bool firstLetterCountsKnown = false;
   Best best;
   // A score that some candidate of the same-first-letter pass reaches: the
   // search result scores at least this much (prunes before the first find).
   double floor = -1e9;
+  // Candidates of lower similarity are not kept.
+  float minimumSimilarity = 0.0f;
 };
 
 TypoModel::TypoModel(const Lexicon* lexicon) : lexicon_(lexicon) { SetKeyboard(KeyboardNeighbours()); }
@@ -199,6 +206,24 @@ TypoModel::TypoModel(const Lexicon* lexicon) : lexicon_(lexicon) { SetKeyboard(K
 void TypoModel::SetKeyboard(const KeyboardNeighbours& keyboard) {
   keyboard_ = keyboard;
   allKeys_ = keyboard_.AllKeys();
+  for (int y = 0; y < 32; ++y) {
+    uint32_t mask = 0;
+    for (int x = 0; y < kLetterCount && x < kLetterCount; ++x) {
+      if (keyboard_.AreNeighbours(LetterOf(y), LetterOf(x))) mask |= 1u << x;
+    }
+    letterNeighbours_[static_cast<size_t>(y)] = mask;
+  }
+}
+
+uint32_t TypoModel::NeighbourLetters(char16_t ch) const {
+  // The table holds the 30 letters themselves; anything else is asked of the keyboard.
+  const int index = LetterIndex(ch);
+  if (index < kLetterCount && LetterOf(index) == ch) return letterNeighbours_[static_cast<size_t>(index)];
+  uint32_t mask = 0;
+  for (int x = 0; x < kLetterCount; ++x) {
+    if (keyboard_.AreNeighbours(ch, LetterOf(x))) mask |= 1u << x;
+  }
+  return mask;
 }
 
 SearchTables TypoModel::BuildTables(std::u16string_view low) const {
@@ -206,15 +231,15 @@ SearchTables TypoModel::BuildTables(std::u16string_view low) const {
   tables.word = low.substr(0, std::min(low.size(), kMaxSearchLength));
   const std::u16string_view s = tables.word;
   for (size_t i = 0; i < s.size(); ++i) {
+    const uint32_t near = NeighbourLetters(s[i]);
     for (int x = 0; x < 32; ++x) {
-      const bool near = x < kLetterCount && keyboard_.AreNeighbours(s[i], LetterOf(x));
-      tables.substitution[i][static_cast<size_t>(x)] = near ? 0.35f : 1.0f;
+      tables.substitution[i][static_cast<size_t>(x)] = (near >> x & 1u) != 0 ? 0.35f : 1.0f;
     }
     tables.cheapDeletion[i] = i > 0 && (s[i] == s[i - 1] || (s[i] == u'e' && s[i - 1] == u'i'));
   }
+  const uint32_t firstNear = s.empty() ? 0 : NeighbourLetters(s[0]);
   for (int x = 0; x < 32; ++x) {
-    const bool near = !s.empty() && x < kLetterCount && keyboard_.AreNeighbours(s[0], LetterOf(x));
-    tables.firstLetter[static_cast<size_t>(x)] = near ? 0.5f : 1.0f;
+    tables.firstLetter[static_cast<size_t>(x)] = (firstNear >> x & 1u) != 0 ? 0.5f : 1.0f;
   }
   return tables;
 }
@@ -243,7 +268,7 @@ float TypoModel::LetterSetBound(uint32_t keyMask, size_t keyLength, const Search
   return 0.05f * static_cast<float>(15 * (excess + deficit) - 23 * nearPairs - 10 * otherPairs);
 }
 
-void TypoModel::LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, const Search& search,
+bool TypoModel::LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, float limit, const Search& search,
                                 float* bounds) const {
   // LetterSetBound of four keys of one length, lane by lane.
   Lanes keys;
@@ -251,23 +276,32 @@ void TypoModel::LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, cons
   const Lanes extra = keys & ~search.typedMask;
   const Lanes missing = ~keys & search.typedMask;
   const SignedLanes extraLetters = CountLetters(extra);
-  const SignedLanes farExtra = CountLetters(extra & ~search.cheapTargets);
   const SignedLanes missingLetters = CountLetters(missing);
+  const int gap = static_cast<int>(search.tables.word.size()) - static_cast<int>(keyLength);
+  const SignedLanes excess = Max(Max(missingLetters, extraLetters + gap), SignedLanes{} + std::max(gap, 0));
+  const SignedLanes deficit = excess - gap;
+  const SignedLanes sum = excess + deficit;
+  // With every pair near the bound is least; when that is beyond the limit
+  // in all four lanes, the far letters need not be counted.
+  const SignedLanes pairs = Min(excess, deficit);
+  const SignedLanes least = ((sum << 4) - sum) - ((pairs << 4) + (pairs << 3) - pairs);
+  if (limit < 0.05f * static_cast<float>(least[0]) && limit < 0.05f * static_cast<float>(least[1]) &&
+      limit < 0.05f * static_cast<float>(least[2]) && limit < 0.05f * static_cast<float>(least[3])) {
+    return false;
+  }
+  const SignedLanes farExtra = CountLetters(extra & ~search.cheapTargets);
   SignedLanes farMissing = {0, 0, 0, 0};
   for (size_t k = 0; k < search.typedLetterCount; ++k) {
     // -1 in the lanes where the letter is missing and has no neighbour.
     farMissing -= (keys & search.letterOrNeighbours[k]) == 0;
   }
-  const int gap = static_cast<int>(search.tables.word.size()) - static_cast<int>(keyLength);
-  const SignedLanes excess = Max(Max(missingLetters, extraLetters + gap), SignedLanes{} + std::max(gap, 0));
-  const SignedLanes deficit = excess - gap;
   const SignedLanes nearPairs = Min(excess - farMissing, deficit - farExtra);
-  const SignedLanes otherPairs = Min(excess, deficit) - nearPairs;
+  const SignedLanes otherPairs = pairs - nearPairs;
   // 15, 23 and 10 times, by shifts: the portable target multiplies lanes slowly.
-  const SignedLanes sum = excess + deficit;
   const SignedLanes units =
       ((sum << 4) - sum) - ((nearPairs << 4) + (nearPairs << 3) - nearPairs) - ((otherPairs << 3) + (otherPairs << 1));
   for (int lane = 0; lane < 4; ++lane) bounds[lane] = 0.05f * static_cast<float>(units[lane]);
+  return true;
 }
 
 float TypoModel::LetterCountBound(std::u16string_view key, uint32_t keyMask, const Search& search) {
@@ -305,8 +339,6 @@ float TypoModel::LetterCountBound(std::u16string_view key, uint32_t keyMask, con
 void TypoModel::Consider(std::u16string_view key, uint32_t keyMask, uint32_t count, float bound, float limit, float cap,
                          Search& search) const {
   if (search.hasApostrophe && key.find(kApostrophe) == std::u16string_view::npos) return;
-  bound = std::max(bound, LetterCountBound(key, keyMask, search));
-  if (limit < bound) return;
   const size_t n = search.tables.word.size();
   const size_t maxLength = std::max(n, key.size());
   Best& best = search.best;
@@ -317,13 +349,18 @@ void TypoModel::Consider(std::u16string_view key, uint32_t keyMask, uint32_t cou
   // need only be followed as far as it could still win. The margins keep
   // rounding from ever skipping a winner.
   const double maxLengthD = static_cast<double>(maxLength);
+  // The lexicon does not list the typed word, so every key takes at least
+  // one edit, the cheapest of which costs 0.2.
+  bound = std::max(bound, kCheapestEdit);
   const bool pruning = best.present || search.floor > -1e8;
   const double target = best.present ? std::max(best.score, search.floor) : search.floor;
-  if (pruning) {
-    // log10(count) < bit width x log10(2): a cheap first test.
-    const double frequencyCeiling = 0.03 * 0.30103 * static_cast<double>(std::bit_width(count));
-    if (frequencyCeiling + 1.0 - bound / maxLengthD + 1e-4 <= target) return;
-  }
+  // log10(count) < bit width x log10(2): a cheap first test, made with the
+  // mask bound before the key's letters are read and again after.
+  const double frequencyCeiling = 0.03 * 0.30103 * static_cast<double>(std::bit_width(count));
+  if (pruning && frequencyCeiling + 1.0 - bound / maxLengthD + 1e-4 <= target) return;
+  bound = std::max(bound, LetterCountBound(key, keyMask, search));
+  if (limit < bound) return;
+  if (pruning && frequencyCeiling + 1.0 - bound / maxLengthD + 1e-4 <= target) return;
   const double frequencyScore = 0.03 * std::log10(std::max<double>(count, 1.0));
   float cutoff = limit;
   if (pruning) {
@@ -340,6 +377,7 @@ void TypoModel::Consider(std::u16string_view key, uint32_t keyMask, uint32_t cou
   }
   const float similarity = 1.0f - result.distance / static_cast<float>(maxLength);
   if (similarity < 0.6f || result.distance > 2.0f || result.distance > cap + 0.01f) return;
+  if (similarity < search.minimumSimilarity) return;
 
   const double score = frequencyScore + similarity - 0.1 * static_cast<double>(result.edits - 1);
   if (best.present && !(score > best.score)) return;
@@ -352,8 +390,17 @@ void TypoModel::Consider(std::u16string_view key, uint32_t keyMask, uint32_t cou
 }
 
 float TypoModel::Limit(size_t keyLength, float cap, const Search& search) {
-  const size_t maxLength = std::max(search.tables.word.size(), keyLength);
-  return std::min({2.0f, 0.4f * static_cast<float>(maxLength), cap}) + 0.01f;
+  const size_t n = search.tables.word.size();
+  const size_t maxLength = std::max(n, keyLength);
+  float limit = std::min({2.0f, 0.4f * static_cast<float>(maxLength), cap}) + 0.01f;
+  if (search.minimumSimilarity > 0.0f) {
+    // The most distance that keeps the minimum similarity, with a margin for
+    // rounding; a raw 1.0 for one missing letter counts 0.8.
+    float most = (1.0f - search.minimumSimilarity) * static_cast<float>(maxLength) + 0.001f;
+    if (keyLength == n + 1 && most >= 0.79f) most = std::max(most, 1.001f);
+    limit = std::min(limit, most);
+  }
+  return limit;
 }
 
 void TypoModel::ScoreListed(std::u16string_view key, float cap, Search& search) const {
@@ -372,16 +419,24 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
   const float limit = Limit(keyLength, cap, search);  // the same for the whole list
   const size_t n = search.tables.word.size();
   const double gap = static_cast<double>(n > keyLength ? n - keyLength : keyLength - n);
+  const double leastDistance = std::max(0.75 * gap, static_cast<double>(kCheapestEdit));
+  // Each letter of the length difference costs at least 0.75, as the letter
+  // bound of every entry says.
+  if (limit + 1e-4f < 0.75f * static_cast<float>(gap)) return;
   const double maxLength = static_cast<double>(std::max(n, keyLength));
   // Once a score is to be beaten, a rare word whose length alone keeps it
   // from winning is passed over before its letters are looked at: its count
   // needs at least `minWidth` bits. Recomputed whenever the score to beat rises.
   int minWidth = 0;
+  // The score to beat, as the entries' mask bounds are tested against it.
+  bool pruning = false;
+  double target = 0.0;
   auto updateMinWidth = [&] {
     if (!search.best.present && search.floor <= -1e8) return;
-    const double target = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
+    pruning = true;
+    target = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
     while (minWidth <= 32 &&
-           0.03 * 0.30103 * static_cast<double>(minWidth) + 1.0 - 0.75 * gap / maxLength + 1e-4 <= target) {
+           0.03 * 0.30103 * static_cast<double>(minWidth) + 1.0 - leastDistance / maxLength + 1e-4 <= target) {
       ++minWidth;
     }
   };
@@ -403,9 +458,14 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
       const uint8_t* widths = list.countWidths + i;
       if (widths[0] < minWidth && widths[1] < minWidth && widths[2] < minWidth && widths[3] < minWidth) continue;
       float four[4];
-      LetterSetBounds(list.letterMasks + i, keyLength, search, four);
+      if (!LetterSetBounds(list.letterMasks + i, keyLength, limit, search, four)) continue;
       for (size_t lane = 0; lane < 4; ++lane) {
         if (widths[lane] < minWidth || limit < four[lane]) continue;
+        // Consider's first test, before the entry and its key are fetched.
+        if (pruning &&
+            0.03 * 0.30103 * static_cast<double>(widths[lane]) + 1.0 - four[lane] / maxLength + 1e-4 <= target) {
+          continue;
+        }
         lexicon_->PrefetchEntry(list.entries[i + lane]);
         bounds[gathered] = four[lane];
         batch[gathered++] = i + lane;
@@ -479,6 +539,18 @@ double TypoModel::LikelyFloor(std::u16string_view s, Search& search) const {
     std::copy(s.begin() + static_cast<long>(i), s.end(), buffer + i + 1);
     tryKey(n + 1, i + 1);
   }
+  // Any other missed letter after the first i letters, where few keys begin
+  // with them: their run is read through for keys one longer that go on
+  // with the rest of the typed word. Deepest first; the runs only grow.
+  for (size_t i = std::min(longest, n); i >= 1; --i) {
+    const Lexicon::EntryRange run = sharing[i];
+    if (run.end - run.begin > kMissedLetterRun) break;
+    const std::u16string_view rest = s.substr(i);
+    for (uint32_t at = run.begin; at < run.end; ++at) {
+      const std::u16string_view key = lexicon_->KeyOf(at);
+      if (key.size() == n + 1 && key.substr(i + 1) == rest) ScoreCounted(key, lexicon_->CountOf(at), 1000.0f, scratch);
+    }
+  }
   // A neighbouring key on the first letter: met by the wrong-first-letter
   // pass, which probes each neighbour followed by the second letter.
   std::copy(s.begin(), s.end(), buffer);
@@ -502,6 +574,7 @@ double TypoModel::LikelyFloor(std::u16string_view s, Search& search) const {
   }
   // A stray first letter, and a missed one: met by their own passes, which
   // take the counts looked up here.
+  search.firstLetterCountsKnown = true;
   search.withoutFirstCount = listed(s.substr(1));
   if (search.withoutFirstCount) ScoreCounted(s.substr(1), *search.withoutFirstCount, 1000.0f, scratch);
   std::copy(s.begin(), s.end(), buffer + 1);
@@ -520,21 +593,27 @@ double TypoModel::LikelyFloor(std::u16string_view s, Search& search) const {
 }
 
 void TypoModel::Probe(char16_t first, char16_t second, float cap, Search& search) const {
-  const size_t n = search.tables.word.size();
+  const std::u16string_view s = search.tables.word;
+  const size_t n = s.size();
+  // A key of another first letter leaves the first cell by a substitution
+  // of the first letter, an insertion (1.25), a deletion (1.75) or the swap
+  // of the first two letters (0.35): its distance is at least the cheapest
+  // of these, and a list whose limit is below that holds no candidate.
+  float firstMove = 0.0f;
+  if (first != s[0]) {
+    firstMove = std::min(search.tables.firstLetter[static_cast<size_t>(LetterIndex(first))], 1.25f);
+    if (first == s[1] && second == s[0]) firstMove = std::min(firstMove, 0.35f);
+  }
   for (size_t length = std::max<size_t>(n - 1, 1); length <= n + 1; ++length) {
+    if (Limit(length, cap, search) < firstMove) continue;
     ScoreEntries(lexicon_->ListByFirstTwo(first, second, length), length, cap, search);
   }
 }
 
-Candidate TypoModel::BestCorrection(std::u16string_view word) const {
-  if (word.size() <= 2 || lexicon_ == nullptr) return {};
-  const std::u16string s = ToLower(word);
-  if (s.size() > kMaxSearchLength || lexicon_->Contains(s)) return {};
-  const size_t n = s.size();
-  const SearchTables tables = BuildTables(s);
-  Search search{tables};
+void TypoModel::PrepareLetters(std::u16string_view s, Search& search) {
+  const SearchTables& tables = search.tables;
   search.typedMask = LetterMask(s);
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < s.size(); ++i) {
     const auto x = static_cast<size_t>(LetterIndex(s[i]));
     ++search.typedCounts[x];
     for (size_t y = 0; y < 32; ++y) {
@@ -546,9 +625,45 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
     const auto x = static_cast<size_t>(std::countr_zero(letters));
     search.letterOrNeighbours[search.typedLetterCount++] = Lanes{} + ((1u << x) | search.cheapFrom[x]);
   }
-  search.hasApostrophe = s.find(kApostrophe) != std::u16string::npos;
-  search.floor = LikelyFloor(s, search);
+  search.hasApostrophe = s.find(kApostrophe) != std::u16string_view::npos;
+}
 
+Candidate TypoModel::BestCorrection(std::u16string_view word, float minimumSimilarity) const {
+  if (word.size() <= 2 || lexicon_ == nullptr) return {};
+  const std::u16string s = ToLower(word);
+  if (s.size() > kMaxSearchLength || lexicon_->Contains(s)) return {};
+  const SearchTables tables = BuildTables(s);
+  Search search{tables};
+  PrepareLetters(s, search);
+  // Every kept candidate reaches 0.6 anyway.
+  if (minimumSimilarity > 0.6f) {
+    // First the best of the candidates that reach the minimum: the cutoff
+    // it sets rejects nearly every entry by its letters, and most lists and
+    // look-ups before they are read. The best of all candidates is either
+    // that one or scores at least as much, so with its score as the floor
+    // the full search finds it; and when no candidate reaches the minimum,
+    // nor can the best of all.
+    Search reaching = search;
+    reaching.minimumSimilarity = minimumSimilarity;
+    RunPasses(s, reaching);
+    if (!reaching.best.present) return {};
+    search.floor = reaching.best.score;
+  }
+  search.floor = std::max(search.floor, LikelyFloor(s, search));
+  RunPasses(s, search);
+
+  const Best& best = search.best;
+  if (!best.present || best.similarity < minimumSimilarity) return {};
+  Candidate candidate;
+  candidate.word = lexicon_->DisplayForm(std::u16string_view(best.key, best.keyLength));
+  candidate.similarity = best.similarity;
+  candidate.edits = best.edits;
+  candidate.present = true;
+  return candidate;
+}
+
+void TypoModel::RunPasses(std::u16string_view s, Search& search) const {
+  const size_t n = s.size();
   // Same first letter, lengths within two.
   for (size_t length = n >= 2 ? n - 2 : 0; length <= n + 2; ++length) {
     ScoreEntries(lexicon_->ListByFirstLetter(s[0], length), length, 1000.0f, search);
@@ -581,34 +696,36 @@ Candidate TypoModel::BestCorrection(std::u16string_view word) const {
   }
 
   // Extra first letter.
-  const std::u16string_view withoutFirst = std::u16string_view(s).substr(1);
-  if (search.withoutFirstCount) ScoreCounted(withoutFirst, *search.withoutFirstCount, 1000.0f, search);
+  const std::u16string_view withoutFirst = s.substr(1);
+  if (search.firstLetterCountsKnown) {
+    if (search.withoutFirstCount) ScoreCounted(withoutFirst, *search.withoutFirstCount, 1000.0f, search);
+  } else if (Limit(n - 1, 1000.0f, search) >= 0.75f) {  // a letter fewer costs at least 0.75
+    ScoreListed(withoutFirst, 1000.0f, search);
+  }
 
   // Missing first letter: the keys listed, in keyboard order.
   char16_t extended[kMaxSearchLength + 2];
   std::copy(s.begin(), s.end(), extended + 1);
   const std::u16string_view withFirst(extended, n + 1);
-  if (search.missedFirstCount <= search.missedFirst.size()) {
+  if (search.firstLetterCountsKnown && search.missedFirstCount <= search.missedFirst.size()) {
     for (size_t k = 0; k < search.missedFirstCount; ++k) {
       extended[0] = search.missedFirst[k].first;
       ScoreCounted(withFirst, search.missedFirst[k].second, 1000.0f, search);
     }
   } else {
+    // A key one letter longer costs at least one insertion, 0.75. Unless its
+    // first letter is the typed one, the first cell is also left by a
+    // substitution (at least 0.5), the first insertion (1.25), a deletion
+    // (1.75), or, for the typed second letter, the swap (0.35): at least
+    // 1.25, or 1.1 for the second letter.
+    const float limit = Limit(n + 1, 1000.0f, search);
     for (char16_t k : allKeys_) {
+      if (limit < (k == s[0] ? 0.75f : (k == s[1] ? 1.1f : 1.25f))) continue;
       if (lexicon_->EntriesByFirstTwo(k, s[0], n + 1).empty()) continue;
       extended[0] = k;
       ScoreListed(withFirst, 1000.0f, search);
     }
   }
-
-  const Best& best = search.best;
-  if (!best.present) return {};
-  Candidate candidate;
-  candidate.word = lexicon_->DisplayForm(std::u16string_view(best.key, best.keyLength));
-  candidate.similarity = best.similarity;
-  candidate.edits = best.edits;
-  candidate.present = true;
-  return candidate;
 }
 
 }  // namespace tesselin

@@ -58,7 +58,11 @@ class TypoModel {
   void SetKeyboard(const KeyboardNeighbours& keyboard);
 
   // The best lexicon word for `word`, or not present.
-  Candidate BestCorrection(std::u16string_view word) const;
+  Candidate BestCorrection(std::u16string_view word) const { return BestCorrection(word, 0.0f); }
+  // The same, but not present either when the best word's similarity is
+  // below `minimumSimilarity`: a caller that ignores such an answer lets the
+  // search pass over every word that cannot reach it.
+  Candidate BestCorrection(std::u16string_view word, float minimumSimilarity) const;
 
   // The per-search tables for a lower-cased word of at most kMaxSearchLength.
   SearchTables BuildTables(std::u16string_view low) const;
@@ -69,8 +73,10 @@ class TypoModel {
   static float Limit(size_t keyLength, float cap, const Search& search);
   // A lower bound of the distance from the letters the two words do not share.
   float LetterSetBound(uint32_t keyMask, size_t keyLength, const Search& search) const;
-  // The same for four keys of one length.
-  void LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, const Search& search, float* bounds) const;
+  // The same for four keys of one length; false, with the bounds not
+  // filled, when all four are sure to exceed `limit`.
+  bool LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, float limit, const Search& search,
+                       float* bounds) const;
   // A lower bound of the distance from the letters, with their repeats, that
   // the two words do not share.
   static float LetterCountBound(std::u16string_view key, uint32_t keyMask, const Search& search);
@@ -88,9 +94,19 @@ class TypoModel {
   double LikelyFloor(std::u16string_view low, Search& search) const;
   // Scores the entries whose first two letters are `first`, `second`.
   void Probe(char16_t first, char16_t second, float cap, Search& search) const;
+  // The letter tables of the typed word that the bounds read.
+  static void PrepareLetters(std::u16string_view s, Search& search);
+  // The passes over the lexicon, in their order.
+  void RunPasses(std::u16string_view s, Search& search) const;
+
+  // The letters (bits by LetterIndex, below 30) on keys next to `ch`.
+  uint32_t NeighbourLetters(char16_t ch) const;
 
   const Lexicon* lexicon_;
   KeyboardNeighbours keyboard_;
+  // For each of the 30 letters, the letters on its neighbouring keys; entries
+  // 30 and 31 are 0. Recomputed by SetKeyboard.
+  std::array<uint32_t, 32> letterNeighbours_{};
   // The keyboard's keys in row order, kept so that a search need not build them.
   std::u16string allKeys_;
 };

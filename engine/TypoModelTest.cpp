@@ -268,6 +268,20 @@ TEST(TypoModelTest, SearchFindsWhatScoringEveryWordFinds) {
       EXPECT_EQ(actual.similarity, expected.similarity) << label;
       EXPECT_EQ(actual.edits, expected.edits) << label;
       found += expected.present ? 1 : 0;
+      // With a minimum similarity: the same answer when it reaches the
+      // minimum, else none; at, just below and just above the answer's own
+      // similarity, and at fixed levels.
+      const float own = expected.present ? expected.similarity : 0.9f;
+      for (const float minimum : {own, std::nextafter(own, 0.0f), std::nextafter(own, 1.0f), 0.7f, 0.85f, 0.95f}) {
+        const Candidate reaching = model.BestCorrection(typed, minimum);
+        const bool reaches = expected.present && expected.similarity >= minimum;
+        ASSERT_EQ(reaching.present, reaches) << label << " from " << minimum;
+        if (reaches) {
+          EXPECT_EQ(reaching.word, expected.word) << label << " from " << minimum;
+          EXPECT_EQ(reaching.similarity, expected.similarity) << label << " from " << minimum;
+          EXPECT_EQ(reaching.edits, expected.edits) << label << " from " << minimum;
+        }
+      }
     }
     EXPECT_GT(found, 500);  // the fixture reaches the search's main paths
   }
