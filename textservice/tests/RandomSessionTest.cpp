@@ -324,36 +324,30 @@ TEST_P(FailingHost, ACorrectionWhoseRangeCannotTakeInItsTextStaysWhole) {
   EXPECT_EQ(host->context()->text(), u"I saw their end");
 }
 
-INSTANTIATE_TEST_SUITE_P(HostKinds, RandomSession, ::testing::ValuesIn(AllHostKinds()),
-                         [](const auto& info) { return HostKindName(info.param); });
+// Both key-call patterns in a document of the given lock policy.
+std::vector<HostKind> BothKeyPatterns(tsfhost::LockPolicy locks) {
+  return {HostKind{locks, tsfhost::KeyCallPattern::ClaimedOnly},
+          HostKind{locks, tsfhost::KeyCallPattern::EveryKey}};
+}
+
+std::string NameOfKind(const ::testing::TestParamInfo<HostKind>& info) { return HostKindName(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(HostKinds, RandomSession, ::testing::ValuesIn(AllHostKinds()), NameOfKind);
 
 // A document that grants most synchronous locks and refuses some: a
 // correction can start at once and finish later.
-INSTANTIATE_TEST_SUITE_P(
-    BusyHostKinds, FailingBusyHost,
-    ::testing::Values(HostKind{tsfhost::LockPolicy::BusyAtTimes, tsfhost::KeyCallPattern::ClaimedOnly},
-                      HostKind{tsfhost::LockPolicy::BusyAtTimes, tsfhost::KeyCallPattern::EveryKey}),
-    [](const auto& info) { return HostKindName(info.param); });
+INSTANTIATE_TEST_SUITE_P(BusyHostKinds, FailingBusyHost,
+                         ::testing::ValuesIn(BothKeyPatterns(tsfhost::LockPolicy::BusyAtTimes)), NameOfKind);
+INSTANTIATE_TEST_SUITE_P(BusyHostKinds, RandomSession,
+                         ::testing::ValuesIn(BothKeyPatterns(tsfhost::LockPolicy::BusyAtTimes)), NameOfKind);
 
-INSTANTIATE_TEST_SUITE_P(
-    BusyHostKinds, RandomSession,
-    ::testing::Values(HostKind{tsfhost::LockPolicy::BusyAtTimes, tsfhost::KeyCallPattern::ClaimedOnly},
-                      HostKind{tsfhost::LockPolicy::BusyAtTimes, tsfhost::KeyCallPattern::EveryKey}),
-    [](const auto& info) { return HostKindName(info.param); });
-
-INSTANTIATE_TEST_SUITE_P(
-    SyncHostKinds, FailingHost,
-    ::testing::Values(HostKind{tsfhost::LockPolicy::GrantSync, tsfhost::KeyCallPattern::ClaimedOnly},
-                      HostKind{tsfhost::LockPolicy::GrantSync, tsfhost::KeyCallPattern::EveryKey}),
-    [](const auto& info) { return HostKindName(info.param); });
+INSTANTIATE_TEST_SUITE_P(SyncHostKinds, FailingHost,
+                         ::testing::ValuesIn(BothKeyPatterns(tsfhost::LockPolicy::GrantSync)), NameOfKind);
 
 // Sessions run later here, so a withheld key's character depends on calls
 // that can fail after OnKeyDown has returned.
-INSTANTIATE_TEST_SUITE_P(
-    DeferringHostKinds, FailingHost,
-    ::testing::Values(HostKind{tsfhost::LockPolicy::RefuseSync, tsfhost::KeyCallPattern::ClaimedOnly},
-                      HostKind{tsfhost::LockPolicy::RefuseSync, tsfhost::KeyCallPattern::EveryKey}),
-    [](const auto& info) { return HostKindName(info.param); });
+INSTANTIATE_TEST_SUITE_P(DeferringHostKinds, FailingHost,
+                         ::testing::ValuesIn(BothKeyPatterns(tsfhost::LockPolicy::RefuseSync)), NameOfKind);
 
 }  // namespace
 }  // namespace tesselin::scenario
