@@ -34,12 +34,17 @@ BlockRead ReadBlock(LanguageState& state) {
   return BlockRead::Read;
 }
 
-// Ends a keystroke whose key-up is overdue; its copy goes unless a scope
-// that began within the keystroke still uses it.
-void EndOverdueKeystroke(SharedRead& shared) {
-  if (!shared.keystroke || GetTickCount64() - shared.keystrokeBegan <= kKeystrokeReadHoldMs) return;
+// The keystroke's copy goes unless a scope that began within it still uses it.
+void EndKeystroke(SharedRead& shared) {
   shared.keystroke = false;
   if (shared.depth == 0) shared.taken = false;
+}
+
+// Ends a keystroke whose key-up is overdue.
+void EndOverdueKeystroke(SharedRead& shared) {
+  if (shared.keystroke && GetTickCount64() - shared.keystrokeBegan > kKeystrokeReadHoldMs) {
+    EndKeystroke(shared);
+  }
 }
 
 }  // namespace
@@ -55,16 +60,12 @@ LanguageStateReadScope::~LanguageStateReadScope() {
 
 void BeginKeystrokeRead() {
   SharedRead& shared = sharedRead;
+  EndKeystroke(shared);  // the previous keystroke's copy, if its key-up never came
   shared.keystroke = true;
   shared.keystrokeBegan = GetTickCount64();
-  if (shared.depth == 0) shared.taken = false;
 }
 
-void EndKeystrokeRead() {
-  SharedRead& shared = sharedRead;
-  shared.keystroke = false;
-  if (shared.depth == 0) shared.taken = false;
-}
+void EndKeystrokeRead() { EndKeystroke(sharedRead); }
 
 BlockRead ReadLanguageState(LanguageState& state) {
   SharedRead& shared = sharedRead;
