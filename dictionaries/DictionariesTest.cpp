@@ -221,6 +221,10 @@ TEST_F(BuiltDictionaries, EnglishDecisionsOnTheBuiltData) {
       {u"I dont", u"don't"},       {u"Well, im", u"I'm"},         {u"the colour", u""},
       {u"in the centre", u""},     {u"I saw teh", u"the"},        {u"We were", u""},
       {u"they were well", u""},    {u"we flew to berlin", u"Berlin"},
+      // A typo of a common word becomes the word, not a rarer name next to
+      // it (Didi, Haas, Hye); such a name and its 's form, typed, stay.
+      {u"and diid", u"did"},       {u"we haad", u"had"},          {u"I saw yhe", u"the"},
+      {u"I met Didi", u""},        {u"at Haas's", u""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(EncodeUtf8(c.context));

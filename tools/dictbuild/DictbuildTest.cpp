@@ -362,9 +362,12 @@ TEST(DropNamesNearCommonWords, ANameThatWouldTakeACommonWordsTyposGoesToTheCount
   EXPECT_THAT(d.names, ElementsAre(LexiconLine{u"Bonn", 90000}, LexiconLine{u"Lona", 500},
                                    LexiconLine{u"Haut", 500}, LexiconLine{u"Vonn", 300000},
                                    LexiconLine{u"Mahan", 500}, LexiconLine{u"André", 500}));
-  // They still guard themselves when typed: the counts table keeps them.
-  EXPECT_THAT(d.countsOnly, ElementsAre(LexiconLine{u"Ron", 500}, LexiconLine{u"Dior", 500},
-                                        LexiconLine{u"Eder", 5500}, LexiconLine{u"Andrea", 500}));
+  // They still guard themselves when typed, 's form included: the counts
+  // table keeps them.
+  EXPECT_THAT(d.countsOnly, ElementsAre(LexiconLine{u"Ron", 500}, LexiconLine{u"Ron's", 500},
+                                        LexiconLine{u"Dior", 500}, LexiconLine{u"Dior's", 500},
+                                        LexiconLine{u"Eder", 5500}, LexiconLine{u"Eder's", 5500},
+                                        LexiconLine{u"Andrea", 500}, LexiconLine{u"Andrea's", 500}));
   const auto entries = CountsEntries(d);
   EXPECT_NE(std::find(entries.begin(), entries.end(), std::pair<std::u16string, uint64_t>{u"dior", 500}),
             entries.end());

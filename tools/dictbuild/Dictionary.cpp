@@ -127,7 +127,11 @@ void DropNamesNearCommonWords(Dictionary& d, const NameHazard& hazard) {
       });
     }
     if (neighbour > 0 && static_cast<double>(line.count) < hazard.share * static_cast<double>(neighbour)) {
+      // The engine leaves a name's 's form alone only while the names list
+      // knows the name; the count guards that form from now on as well.
+      LexiconLine possessive{line.spelling + u"'s", line.count};
       d.countsOnly.push_back(std::move(line));
+      d.countsOnly.push_back(std::move(possessive));
     } else {
       kept.push_back(std::move(line));
     }

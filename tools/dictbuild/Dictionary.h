@@ -59,7 +59,7 @@ struct NameHazard {
 // Names that the hazard rule finds next to a common main-list word leave the
 // names list (also when the main list knows the name: it stays a word there,
 // weighed by its count); they keep their count in the counts table, which
-// still guards them when typed. An edit is a letter more, less, changed, or
+// still guards them when typed, and so do their 's forms. An edit is a letter more, less, changed, or
 // two neighbours swapped, within the letters a–z, ä, ö, ü, ß; a name with any
 // other letter (André) is left in place.
 void DropNamesNearCommonWords(Dictionary& dictionary, const NameHazard& hazard);

@@ -43,6 +43,9 @@ uint32_t FloorForLevel(int level) {
 constexpr uint32_t kNameFloor = 500;
 // A spelling the sources lack needs a fifth of the corpus evidence to be a variant.
 constexpr double kMinVariantShare = 0.2;
+// A name one or two edits from a word of 100 000 needs a hundredth of its
+// count to stay a typo target (diid is no Didi, haad no Haas).
+constexpr NameHazard kNameHazard{100000, 100000, 0.01};
 constexpr uint32_t kAdditionFloor = 100;
 
 bool IsLowerLetters(std::u16string_view word) {
@@ -102,6 +105,7 @@ std::optional<Dictionary> BuildEnglish(const SourcePaths& paths, std::string& er
   d.names = std::move(merged.names);
   DropNamesThatAreWords(d);
   DropPossessiveNames(d);
+  DropNamesNearCommonWords(d, kNameHazard);
   FilterContractions(d, lists->contractions);
 
   std::unordered_set<std::u16string> abbreviationSet;
