@@ -551,6 +551,21 @@ double TypoModel::LikelyFloor(std::u16string_view s, Search& search) const {
       if (key.size() == n + 1 && key.substr(i + 1) == rest) ScoreCounted(key, lexicon_->CountOf(at), 1000.0f, scratch);
     }
   }
+  // Any other missed letter where many keys share the typed start, when
+  // nothing nearer has been found: without a floor the passes have little to
+  // prune by, so each letter is tried in each such place, a look-up each.
+  if (!scratch.best.present) {
+    for (size_t i = 1; i <= std::min(longest, n) && sharing[i].end - sharing[i].begin > kMissedLetterRun; ++i) {
+      std::copy(s.begin(), s.begin() + static_cast<long>(i), buffer);
+      std::copy(s.begin() + static_cast<long>(i), s.end(), buffer + i + 1);
+      for (int letter = 0; letter < kLetterCount; ++letter) {
+        const char16_t c = LetterOf(letter);
+        if (c == s[i - 1] || (i < n && c == s[i])) continue;  // a missed doubled letter, tried above
+        buffer[i] = c;
+        tryKey(n + 1, i);
+      }
+    }
+  }
   // A neighbouring key on the first letter: met by the wrong-first-letter
   // pass, which probes each neighbour followed by the second letter.
   std::copy(s.begin(), s.end(), buffer);
