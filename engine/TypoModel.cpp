@@ -268,11 +268,13 @@ float TypoModel::LetterSetBound(uint32_t keyMask, size_t keyLength, const Search
   return 0.05f * static_cast<float>(15 * (excess + deficit) - 23 * nearPairs - 10 * otherPairs);
 }
 
-bool TypoModel::LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, float limit, const Search& search,
-                                float* bounds) const {
-  // LetterSetBound of four keys of one length, lane by lane.
+bool TypoModel::LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, const int32_t* mostUnits,
+                                const Search& search, int32_t* units) const {
+  // LetterSetBound of four keys of one length, lane by lane, in twentieths.
   Lanes keys;
   std::memcpy(&keys, keyMasks, sizeof keys);
+  SignedLanes most;
+  std::memcpy(&most, mostUnits, sizeof most);
   const Lanes extra = keys & ~search.typedMask;
   const Lanes missing = ~keys & search.typedMask;
   const SignedLanes extraLetters = CountLetters(extra);
@@ -281,14 +283,12 @@ bool TypoModel::LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, floa
   const SignedLanes excess = Max(Max(missingLetters, extraLetters + gap), SignedLanes{} + std::max(gap, 0));
   const SignedLanes deficit = excess - gap;
   const SignedLanes sum = excess + deficit;
-  // With every pair near the bound is least; when that is beyond the limit
-  // in all four lanes, the far letters need not be counted.
+  // With every pair near the bound is least; when that is beyond what each
+  // lane may have, the far letters need not be counted.
   const SignedLanes pairs = Min(excess, deficit);
   const SignedLanes least = ((sum << 4) - sum) - ((pairs << 4) + (pairs << 3) - pairs);
-  if (limit < 0.05f * static_cast<float>(least[0]) && limit < 0.05f * static_cast<float>(least[1]) &&
-      limit < 0.05f * static_cast<float>(least[2]) && limit < 0.05f * static_cast<float>(least[3])) {
-    return false;
-  }
+  const SignedLanes hopeless = least > most;
+  if ((hopeless[0] & hopeless[1] & hopeless[2] & hopeless[3]) != 0) return false;
   const SignedLanes farExtra = CountLetters(extra & ~search.cheapTargets);
   SignedLanes farMissing = {0, 0, 0, 0};
   for (size_t k = 0; k < search.typedLetterCount; ++k) {
@@ -298,9 +298,9 @@ bool TypoModel::LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, floa
   const SignedLanes nearPairs = Min(excess - farMissing, deficit - farExtra);
   const SignedLanes otherPairs = pairs - nearPairs;
   // 15, 23 and 10 times, by shifts: the portable target multiplies lanes slowly.
-  const SignedLanes units =
+  const SignedLanes bound =
       ((sum << 4) - sum) - ((nearPairs << 4) + (nearPairs << 3) - nearPairs) - ((otherPairs << 3) + (otherPairs << 1));
-  for (int lane = 0; lane < 4; ++lane) bounds[lane] = 0.05f * static_cast<float>(units[lane]);
+  std::memcpy(units, &bound, sizeof bound);
   return true;
 }
 
@@ -415,14 +415,21 @@ void TypoModel::ScoreCounted(std::u16string_view key, uint32_t count, float cap,
   Consider(key, keyMask, count, bound, limit, cap, search);
 }
 
-void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, float cap, Search& search) const {
+void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, float cap, float firstMove,
+                             Search& search) const {
   const float limit = Limit(keyLength, cap, search);  // the same for the whole list
   const size_t n = search.tables.word.size();
   const double gap = static_cast<double>(n > keyLength ? n - keyLength : keyLength - n);
-  const double leastDistance = std::max(0.75 * gap, static_cast<double>(kCheapestEdit));
   // Each letter of the length difference costs at least 0.75, as the letter
-  // bound of every entry says.
-  if (limit + 1e-4f < 0.75f * static_cast<float>(gap)) return;
+  // bound of every entry says; a key of another first letter leaves the
+  // first cell by a move of at least `firstMove`, and when that is no
+  // insertion or deletion the length difference comes on top of it. An
+  // insertion or deletion there costs at least 1.25, 0.5 more than the
+  // 0.75 of the length difference it may stand for.
+  const double leastDistance =
+      std::max({0.75 * gap, static_cast<double>(kCheapestEdit),
+                gap == 0 ? static_cast<double>(firstMove) : std::min<double>(firstMove, 0.5) + 0.75 * gap});
+  if (limit + 1e-4 < leastDistance) return;
   const double maxLength = static_cast<double>(std::max(n, keyLength));
   // Once a score is to be beaten, a rare word whose length alone keeps it
   // from winning is passed over before its letters are looked at: its count
@@ -441,6 +448,38 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
     }
   };
   updateMinWidth();
+  // For each count width, the most twentieths an entry's mask bound may
+  // have for the entry to be scored: above it the bound exceeds the limit,
+  // or the entry cannot beat the score to beat, or its count is too narrow.
+  // One more than the tests below would allow, so that rounding never
+  // passes over an entry they keep. Worked out for a width when first
+  // needed, and again once the score to beat has risen.
+  int32_t mostUnits[33];
+  uint8_t mostUnitsKnown[33] = {};
+  uint8_t generation = 1;
+  bool unitsPruning = pruning;
+  double unitsTarget = target;
+  const double byLimit = std::floor(static_cast<double>(limit) * 20.0) + 1.0;
+  auto mostUnitsOf = [&](uint8_t width) {
+    if (mostUnitsKnown[width] != generation) {
+      mostUnitsKnown[width] = generation;
+      double most = byLimit;
+      if (pruning) {
+        most = std::min(most, std::floor((0.03 * 0.30103 * width + 1.0 + 1e-4 - target) * maxLength * 20.0) + 1.0);
+      }
+      mostUnits[width] = width < minWidth ? -1 : static_cast<int32_t>(std::max(most, -1.0));
+    }
+    return mostUnits[width];
+  };
+  auto updateMostUnits = [&] {
+    if (pruning == unitsPruning && (!pruning || target == unitsTarget)) return;
+    unitsPruning = pruning;
+    unitsTarget = target;
+    if (++generation == 0) {
+      std::fill(std::begin(mostUnitsKnown), std::end(mostUnitsKnown), uint8_t{0});
+      generation = 1;
+    }
+  };
   // The entries that pass the mask tests are gathered a batch at a time and
   // their records and keys fetched together, so that the waits for these
   // scattered reads overlap instead of following one another. A batch
@@ -457,17 +496,21 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
     for (; i + 4 <= size && gathered + 4 <= kBatch; i += 4) {
       const uint8_t* widths = list.countWidths + i;
       if (widths[0] < minWidth && widths[1] < minWidth && widths[2] < minWidth && widths[3] < minWidth) continue;
-      float four[4];
-      if (!LetterSetBounds(list.letterMasks + i, keyLength, limit, search, four)) continue;
+      const int32_t most[4] = {mostUnitsOf(widths[0]), mostUnitsOf(widths[1]), mostUnitsOf(widths[2]),
+                               mostUnitsOf(widths[3])};
+      int32_t units[4];
+      if (!LetterSetBounds(list.letterMasks + i, keyLength, most, search, units)) continue;
       for (size_t lane = 0; lane < 4; ++lane) {
-        if (widths[lane] < minWidth || limit < four[lane]) continue;
+        if (units[lane] > most[lane]) continue;
+        const float bound = 0.05f * static_cast<float>(units[lane]);
+        if (widths[lane] < minWidth || limit < bound) continue;
         // Consider's first test, before the entry and its key are fetched.
         if (pruning &&
-            0.03 * 0.30103 * static_cast<double>(widths[lane]) + 1.0 - four[lane] / maxLength + 1e-4 <= target) {
+            0.03 * 0.30103 * static_cast<double>(widths[lane]) + 1.0 - bound / maxLength + 1e-4 <= target) {
           continue;
         }
         lexicon_->PrefetchEntry(list.entries[i + lane]);
-        bounds[gathered] = four[lane];
+        bounds[gathered] = bound;
         batch[gathered++] = i + lane;
       }
     }
@@ -484,9 +527,10 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
       const size_t slot = batch[k];
       if (list.countWidths[slot] < minWidth) continue;
       const uint32_t entry = list.entries[slot];
-      Consider(lexicon_->KeyOf(entry), list.letterMasks[slot], lexicon_->CountOf(entry), bounds[k], limit, cap,
-               search);
+      Consider(lexicon_->KeyOf(entry), list.letterMasks[slot], lexicon_->CountOf(entry),
+               std::max(bounds[k], static_cast<float>(leastDistance) - 1e-4f), limit, cap, search);
       updateMinWidth();
+      updateMostUnits();
     }
   }
 }
@@ -621,7 +665,7 @@ void TypoModel::Probe(char16_t first, char16_t second, float cap, Search& search
   }
   for (size_t length = std::max<size_t>(n - 1, 1); length <= n + 1; ++length) {
     if (Limit(length, cap, search) < firstMove) continue;
-    ScoreEntries(lexicon_->ListByFirstTwo(first, second, length), length, cap, search);
+    ScoreEntries(lexicon_->ListByFirstTwo(first, second, length), length, cap, firstMove, search);
   }
 }
 
@@ -681,7 +725,7 @@ void TypoModel::RunPasses(std::u16string_view s, Search& search) const {
   const size_t n = s.size();
   // Same first letter, lengths within two.
   for (size_t length = n >= 2 ? n - 2 : 0; length <= n + 2; ++length) {
-    ScoreEntries(lexicon_->ListByFirstLetter(s[0], length), length, 1000.0f, search);
+    ScoreEntries(lexicon_->ListByFirstLetter(s[0], length), length, 1000.0f, 0.0f, search);
   }
 
   // Wrong first letter: a neighbour of it, followed by the second letter, a
