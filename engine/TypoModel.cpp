@@ -417,6 +417,7 @@ void TypoModel::ScoreCounted(std::u16string_view key, uint32_t count, float cap,
 
 void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, float cap, float firstMove,
                              Search& search) const {
+  if (list.entries.empty()) return;
   const float limit = Limit(keyLength, cap, search);  // the same for the whole list
   const size_t n = search.tables.word.size();
   const double gap = static_cast<double>(n > keyLength ? n - keyLength : keyLength - n);
@@ -442,6 +443,10 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
     if (!search.best.present && search.floor <= -1e8) return;
     pruning = true;
     target = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
+    // Started a little below the width the test gives, so that the test
+    // alone decides it.
+    const double estimate = std::floor((target - 1.0 + leastDistance / maxLength) / (0.03 * 0.30103)) - 2.0;
+    if (estimate > minWidth) minWidth = static_cast<int>(std::min(estimate, 33.0));
     while (minWidth <= 32 &&
            0.03 * 0.30103 * static_cast<double>(minWidth) + 1.0 - leastDistance / maxLength + 1e-4 <= target) {
       ++minWidth;
@@ -494,6 +499,18 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
     // The letter mask and length decide most entries before the entry is
     // read; four at a time while the list has four more.
     for (; i + 4 <= size && gathered + 4 <= kBatch; i += 4) {
+      // Sixteen entries whose counts are all too narrow at once: a byte's
+      // top bit, set beforehand, survives the subtraction of the least width
+      // exactly when the byte is at least that width (widths are below 64).
+      constexpr uint64_t kTopBits = 0x8080808080808080ull;
+      const uint64_t least = 0x0101010101010101ull * static_cast<uint64_t>(minWidth);
+      while (i + 16 <= size) {
+        uint64_t two[2];
+        std::memcpy(two, list.countWidths + i, sizeof two);
+        if ((((two[0] | kTopBits) - least) | ((two[1] | kTopBits) - least)) & kTopBits) break;
+        i += 16;
+      }
+      if (i + 4 > size) break;
       const uint8_t* widths = list.countWidths + i;
       if (widths[0] < minWidth && widths[1] < minWidth && widths[2] < minWidth && widths[3] < minWidth) continue;
       const int32_t most[4] = {mostUnitsOf(widths[0]), mostUnitsOf(widths[1]), mostUnitsOf(widths[2]),
