@@ -174,6 +174,9 @@ struct TypoModel::Search {
 
   const SearchTables& tables;
   uint32_t typedMask = 0;
+  // The letters the typed word holds twice or more, and three times or more.
+  uint32_t typedTwice = 0;
+  uint32_t typedThrice = 0;
   // How often each letter index occurs in the typed word; for each, the
   // letters a substitution from it reaches at neighbour cost; and all letters
   // some typed letter reaches so.
@@ -268,8 +271,8 @@ float TypoModel::LetterSetBound(uint32_t keyMask, size_t keyLength, const Search
   return 0.05f * static_cast<float>(15 * (excess + deficit) - 23 * nearPairs - 10 * otherPairs);
 }
 
-bool TypoModel::LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, const int32_t* mostUnits,
-                                const Search& search, int32_t* units) const {
+bool TypoModel::LetterSetBounds(const uint32_t* keyMasks, const uint32_t* repeatMasks, size_t keyLength,
+                                const int32_t* mostUnits, const Search& search, int32_t* units) const {
   // LetterSetBound of four keys of one length, lane by lane, in twentieths.
   Lanes keys;
   std::memcpy(&keys, keyMasks, sizeof keys);
@@ -277,8 +280,18 @@ bool TypoModel::LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, cons
   std::memcpy(&most, mostUnits, sizeof most);
   const Lanes extra = keys & ~search.typedMask;
   const Lanes missing = ~keys & search.typedMask;
-  const SignedLanes extraLetters = CountLetters(extra);
-  const SignedLanes missingLetters = CountLetters(missing);
+  SignedLanes extraLetters = CountLetters(extra);
+  SignedLanes missingLetters = CountLetters(missing);
+  if (repeatMasks != nullptr) {
+    // With the letters each key holds twice: a typed letter held twice more
+    // often than the key holds it, or a key letter held twice more often
+    // than the typed word holds it, leaves one more letter over.
+    Lanes repeats;
+    std::memcpy(&repeats, repeatMasks, sizeof repeats);
+    missingLetters += CountLetters(~repeats & search.typedTwice);
+    if (search.typedThrice != 0) missingLetters += CountLetters(~repeats & search.typedThrice);
+    extraLetters += CountLetters(repeats & ~search.typedTwice);
+  }
   const int gap = static_cast<int>(search.tables.word.size()) - static_cast<int>(keyLength);
   const SignedLanes excess = Max(Max(missingLetters, extraLetters + gap), SignedLanes{} + std::max(gap, 0));
   const SignedLanes deficit = excess - gap;
@@ -516,7 +529,10 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
       const int32_t most[4] = {mostUnitsOf(widths[0]), mostUnitsOf(widths[1]), mostUnitsOf(widths[2]),
                                mostUnitsOf(widths[3])};
       int32_t units[4];
-      if (!LetterSetBounds(list.letterMasks + i, keyLength, most, search, units)) continue;
+      if (!LetterSetBounds(list.letterMasks + i, list.repeatMasks == nullptr ? nullptr : list.repeatMasks + i,
+                           keyLength, most, search, units)) {
+        continue;
+      }
       for (size_t lane = 0; lane < 4; ++lane) {
         if (units[lane] > most[lane]) continue;
         const float bound = 0.05f * static_cast<float>(units[lane]);
@@ -692,6 +708,8 @@ void TypoModel::PrepareLetters(std::u16string_view s, Search& search) {
   for (size_t i = 0; i < s.size(); ++i) {
     const auto x = static_cast<size_t>(LetterIndex(s[i]));
     ++search.typedCounts[x];
+    if (search.typedCounts[x] == 2) search.typedTwice |= 1u << x;
+    if (search.typedCounts[x] == 3) search.typedThrice |= 1u << x;
     for (size_t y = 0; y < 32; ++y) {
       if (tables.substitution[i][y] < 1.0f) search.cheapFrom[x] |= 1u << y;
     }

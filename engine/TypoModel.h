@@ -75,8 +75,10 @@ class TypoModel {
   float LetterSetBound(uint32_t keyMask, size_t keyLength, const Search& search) const;
   // The same for four keys of one length, in twentieths; false, with the
   // bounds not filled, when each is sure to exceed its lane's `mostUnits`.
-  bool LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, const int32_t* mostUnits, const Search& search,
-                       int32_t* units) const;
+  // With `repeatMasks` (may be null), the letters each key holds twice or
+  // more count with their repeats.
+  bool LetterSetBounds(const uint32_t* keyMasks, const uint32_t* repeatMasks, size_t keyLength,
+                       const int32_t* mostUnits, const Search& search, int32_t* units) const;
   // A lower bound of the distance from the letters, with their repeats, that
   // the two words do not share.
   static float LetterCountBound(std::u16string_view key, uint32_t keyMask, const Search& search);
