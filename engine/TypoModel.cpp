@@ -282,6 +282,23 @@ bool TypoModel::LetterSetBounds(const uint32_t* keyMasks, const uint32_t* repeat
   const Lanes missing = ~keys & search.typedMask;
   SignedLanes extraLetters = CountLetters(extra);
   SignedLanes missingLetters = CountLetters(missing);
+  const int gap = static_cast<int>(search.tables.word.size()) - static_cast<int>(keyLength);
+  SignedLanes excess;
+  SignedLanes deficit;
+  SignedLanes sum;
+  SignedLanes pairs;
+  // With every pair near the bound is least; when that is beyond what each
+  // lane may have, the far letters need not be counted.
+  const auto hopeless = [&] {
+    excess = Max(Max(missingLetters, extraLetters + gap), SignedLanes{} + std::max(gap, 0));
+    deficit = excess - gap;
+    sum = excess + deficit;
+    pairs = Min(excess, deficit);
+    const SignedLanes least = ((sum << 4) - sum) - ((pairs << 4) + (pairs << 3) - pairs);
+    const SignedLanes beyond = least > most;
+    return (beyond[0] & beyond[1] & beyond[2] & beyond[3]) != 0;
+  };
+  if (hopeless()) return false;
   if (repeatMasks != nullptr) {
     // With the letters each key holds twice: a typed letter held twice more
     // often than the key holds it, or a key letter held twice more often
@@ -291,17 +308,8 @@ bool TypoModel::LetterSetBounds(const uint32_t* keyMasks, const uint32_t* repeat
     missingLetters += CountLetters(~repeats & search.typedTwice);
     if (search.typedThrice != 0) missingLetters += CountLetters(~repeats & search.typedThrice);
     extraLetters += CountLetters(repeats & ~search.typedTwice);
+    if (hopeless()) return false;
   }
-  const int gap = static_cast<int>(search.tables.word.size()) - static_cast<int>(keyLength);
-  const SignedLanes excess = Max(Max(missingLetters, extraLetters + gap), SignedLanes{} + std::max(gap, 0));
-  const SignedLanes deficit = excess - gap;
-  const SignedLanes sum = excess + deficit;
-  // With every pair near the bound is least; when that is beyond what each
-  // lane may have, the far letters need not be counted.
-  const SignedLanes pairs = Min(excess, deficit);
-  const SignedLanes least = ((sum << 4) - sum) - ((pairs << 4) + (pairs << 3) - pairs);
-  const SignedLanes hopeless = least > most;
-  if ((hopeless[0] & hopeless[1] & hopeless[2] & hopeless[3]) != 0) return false;
   const SignedLanes farExtra = CountLetters(extra & ~search.cheapTargets);
   SignedLanes farMissing = {0, 0, 0, 0};
   for (size_t k = 0; k < search.typedLetterCount; ++k) {
