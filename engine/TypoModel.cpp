@@ -462,8 +462,10 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
   double target = 0.0;
   auto updateMinWidth = [&] {
     if (!search.best.present && search.floor <= -1e8) return;
+    const double now = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
+    if (pruning && now == target) return;
     pruning = true;
-    target = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
+    target = now;
     // Started a little below the width the test gives, so that the test
     // alone decides it.
     const double estimate = std::floor((target - 1.0 + leastDistance / maxLength) / (0.03 * 0.30103)) - 2.0;
