@@ -282,6 +282,8 @@ void Lexicon::Build(std::u16string_view text) {
   keyText.reserve(wordUnits);
   entries.reserve(records.size());
   std::vector<IndexItem> itemAtLine(records.size());
+  std::vector<uint32_t> entryRepeats;
+  entryRepeats.reserve(records.size());
   uint64_t totalCount = 0;
 
   // After sorting, the lines are visited in no order of the text, so the text
@@ -306,7 +308,13 @@ void Lexicon::Build(std::u16string_view text) {
     const uint32_t fromPrefix = std::min<uint32_t>(length, kPrefixUnits);
     for (uint32_t i = 0; i < fromPrefix; ++i) keyOut[i] = PrefixUnit(first, i);
     for (uint32_t i = fromPrefix; i < length; ++i) keyOut[i] = ToLower(units[first.offset + i]);
-    for (uint32_t i = 0; i < length; ++i) entry.letterMask |= 1u << LetterIndex(keyOut[i]);
+    uint32_t repeats = 0;
+    for (uint32_t i = 0; i < length; ++i) {
+      const uint32_t bit = 1u << LetterIndex(keyOut[i]);
+      repeats |= entry.letterMask & bit;
+      entry.letterMask |= bit;
+    }
+    entryRepeats.push_back(repeats);
     const std::u16string_view key(keyText.data() + entry.keyOffset, length);
 
     size_t runEnd = runStart + 1;
@@ -352,6 +360,10 @@ void Lexicon::Build(std::u16string_view text) {
     indexLetterMasks[slot] = listed.letterMask;
     indexCountWidths[slot] = static_cast<uint8_t>(std::bit_width(listed.count));
   }
+  // Every entry is in one first-letter list, and those lists come first.
+  std::vector<uint32_t> indexRepeatMasks(std::min(entries.size(), indexLists.size()));
+  for (size_t slot = 0; slot < indexRepeatMasks.size(); ++slot) indexRepeatMasks[slot] = entryRepeats[indexLists[slot]];
+  entryRepeats = {};
 
   std::vector<KeySample> searchSamples;
   searchSamples.reserve(entries.size() / kSampleStep + 1);
@@ -386,6 +398,7 @@ void Lexicon::Build(std::u16string_view text) {
   indexLists_ = std::move(indexLists);
   indexLetterMasks_ = std::move(indexLetterMasks);
   indexCountWidths_ = std::move(indexCountWidths);
+  indexRepeatMasks_ = std::move(indexRepeatMasks);
   searchSamples_ = std::move(searchSamples);
   samplesByFirstUnit_ = std::move(samplesByFirstUnit);
   blockMaxCounts_ = std::move(blockMaxCounts);
@@ -643,7 +656,8 @@ std::span<const uint32_t> Lexicon::EntriesByFirstTwo(char16_t ch1, char16_t ch2,
 
 Lexicon::IndexList Lexicon::ListAt(uint32_t offset, uint32_t count) const {
   return {std::span(indexLists_).subspan(offset, count), indexLetterMasks_.data() + offset,
-          indexCountWidths_.data() + offset};
+          indexCountWidths_.data() + offset,
+          offset + count <= indexRepeatMasks_.size() ? indexRepeatMasks_.data() + offset : nullptr};
 }
 
 Lexicon::IndexList Lexicon::ListByFirstLetter(char16_t ch, size_t length) const {
@@ -664,7 +678,7 @@ size_t Lexicon::TextBytes() const {
 
 size_t Lexicon::TableBytes() const {
   return entries_.capacity() * sizeof(LexiconEntry) + indexLists_.capacity() * sizeof(uint32_t) +
-         indexLetterMasks_.capacity() * sizeof(uint32_t) + indexCountWidths_.capacity() +
+         indexLetterMasks_.capacity() * sizeof(uint32_t) + indexCountWidths_.capacity() + indexRepeatMasks_.capacity() * sizeof(uint32_t) +
          searchSamples_.capacity() * sizeof(KeySample) + samplesByFirstUnit_.capacity() * sizeof(uint32_t) + blockMaxCounts_.capacity() * sizeof(uint32_t) + casingVariants_.capacity() * sizeof(VariantRun) +
          firstLetterIndex_.Bytes() + twoLetterIndex_.Bytes();
 }

@@ -77,6 +77,9 @@ class Lexicon {
     std::span<const uint32_t> entries;
     const uint32_t* letterMasks = nullptr;
     const uint8_t* countWidths = nullptr;
+    // The letters each key holds twice or more (first-letter lists only;
+    // null for two-letter lists).
+    const uint32_t* repeatMasks = nullptr;
   };
   IndexList ListByFirstLetter(char16_t ch, size_t length) const;
   // ListedCount of a word, searching only `list`: right when the list is the
@@ -157,6 +160,9 @@ class Lexicon {
   // Parallel to indexLists_: the listed entry's letter mask and count width.
   std::vector<uint32_t> indexLetterMasks_;
   std::vector<uint8_t> indexCountWidths_;
+  // For the first-letter lists, which come first in indexLists_: the
+  // letters each listed key holds twice or more.
+  std::vector<uint32_t> indexRepeatMasks_;
   // Entry number to the spellings of its lines, in file order, for words of
   // two or more lines; a map sorted by entry number, searched by halving.
   std::vector<VariantRun> casingVariants_;

@@ -158,6 +158,25 @@ TEST(Lexicon, IndexesFollowTheFirstLineOfEachWord) {
   EXPECT_TRUE(lexicon.EntriesByFirstTwo(u'c', u'a', 3 + 256).empty());
 }
 
+TEST(Lexicon, IndexListsCarryEachKeysLettersAndCountWidth) {
+  Lexicon lexicon;
+  lexicon.Build(u"banana 5\nbÄrbel 300\nbistro 1\nbanane 0\n");
+  const Lexicon::IndexList list = lexicon.ListByFirstLetter(u'b', 6);
+  ASSERT_EQ(KeysOf(lexicon, list.entries), (std::vector<std::u16string>{u"banana", u"bärbel", u"bistro", u"banane"}));
+  const auto bit = [](char16_t ch) { return 1u << LetterIndex(ch); };
+  EXPECT_EQ(list.letterMasks[1], bit(u'b') | bit(u'\u00E4') | bit(u'r') | bit(u'e') | bit(u'l'));
+  EXPECT_EQ((std::vector<int>{list.countWidths[0], list.countWidths[1], list.countWidths[2], list.countWidths[3]}),
+            (std::vector<int>{3, 9, 1, 0}));
+  // The letters a key holds twice or more.
+  ASSERT_NE(list.repeatMasks, nullptr);
+  EXPECT_EQ(list.repeatMasks[0], bit(u'a') | bit(u'n'));
+  EXPECT_EQ(list.repeatMasks[1], bit(u'b'));
+  EXPECT_EQ(list.repeatMasks[2], 0u);
+  EXPECT_EQ(list.repeatMasks[3], bit(u'a') | bit(u'n'));
+  // Two-letter lists do not carry them.
+  EXPECT_EQ(lexicon.ListByFirstTwo(u'b', u'a', 6).repeatMasks, nullptr);
+}
+
 TEST(Lexicon, DirectAccess) {
   Lexicon lexicon;
   lexicon.Build(u"Straße 7\nnaïve 2\n");

@@ -174,6 +174,9 @@ struct TypoModel::Search {
 
   const SearchTables& tables;
   uint32_t typedMask = 0;
+  // The letters the typed word holds twice or more, and three times or more.
+  uint32_t typedTwice = 0;
+  uint32_t typedThrice = 0;
   // How often each letter index occurs in the typed word; for each, the
   // letters a substitution from it reaches at neighbour cost; and all letters
   // some typed letter reaches so.
@@ -268,26 +271,44 @@ float TypoModel::LetterSetBound(uint32_t keyMask, size_t keyLength, const Search
   return 0.05f * static_cast<float>(15 * (excess + deficit) - 23 * nearPairs - 10 * otherPairs);
 }
 
-bool TypoModel::LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, float limit, const Search& search,
-                                float* bounds) const {
-  // LetterSetBound of four keys of one length, lane by lane.
+bool TypoModel::LetterSetBounds(const uint32_t* keyMasks, const uint32_t* repeatMasks, size_t keyLength,
+                                const int32_t* mostUnits, const Search& search, int32_t* units) const {
+  // LetterSetBound of four keys of one length, lane by lane, in twentieths.
   Lanes keys;
   std::memcpy(&keys, keyMasks, sizeof keys);
+  SignedLanes most;
+  std::memcpy(&most, mostUnits, sizeof most);
   const Lanes extra = keys & ~search.typedMask;
   const Lanes missing = ~keys & search.typedMask;
-  const SignedLanes extraLetters = CountLetters(extra);
-  const SignedLanes missingLetters = CountLetters(missing);
+  SignedLanes extraLetters = CountLetters(extra);
+  SignedLanes missingLetters = CountLetters(missing);
   const int gap = static_cast<int>(search.tables.word.size()) - static_cast<int>(keyLength);
-  const SignedLanes excess = Max(Max(missingLetters, extraLetters + gap), SignedLanes{} + std::max(gap, 0));
-  const SignedLanes deficit = excess - gap;
-  const SignedLanes sum = excess + deficit;
-  // With every pair near the bound is least; when that is beyond the limit
-  // in all four lanes, the far letters need not be counted.
-  const SignedLanes pairs = Min(excess, deficit);
-  const SignedLanes least = ((sum << 4) - sum) - ((pairs << 4) + (pairs << 3) - pairs);
-  if (limit < 0.05f * static_cast<float>(least[0]) && limit < 0.05f * static_cast<float>(least[1]) &&
-      limit < 0.05f * static_cast<float>(least[2]) && limit < 0.05f * static_cast<float>(least[3])) {
-    return false;
+  SignedLanes excess;
+  SignedLanes deficit;
+  SignedLanes sum;
+  SignedLanes pairs;
+  // With every pair near the bound is least; when that is beyond what each
+  // lane may have, the far letters need not be counted.
+  const auto hopeless = [&] {
+    excess = Max(Max(missingLetters, extraLetters + gap), SignedLanes{} + std::max(gap, 0));
+    deficit = excess - gap;
+    sum = excess + deficit;
+    pairs = Min(excess, deficit);
+    const SignedLanes least = ((sum << 4) - sum) - ((pairs << 4) + (pairs << 3) - pairs);
+    const SignedLanes beyond = least > most;
+    return (beyond[0] & beyond[1] & beyond[2] & beyond[3]) != 0;
+  };
+  if (hopeless()) return false;
+  if (repeatMasks != nullptr) {
+    // With the letters each key holds twice: a typed letter held twice more
+    // often than the key holds it, or a key letter held twice more often
+    // than the typed word holds it, leaves one more letter over.
+    Lanes repeats;
+    std::memcpy(&repeats, repeatMasks, sizeof repeats);
+    missingLetters += CountLetters(~repeats & search.typedTwice);
+    if (search.typedThrice != 0) missingLetters += CountLetters(~repeats & search.typedThrice);
+    extraLetters += CountLetters(repeats & ~search.typedTwice);
+    if (hopeless()) return false;
   }
   const SignedLanes farExtra = CountLetters(extra & ~search.cheapTargets);
   SignedLanes farMissing = {0, 0, 0, 0};
@@ -298,9 +319,9 @@ bool TypoModel::LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, floa
   const SignedLanes nearPairs = Min(excess - farMissing, deficit - farExtra);
   const SignedLanes otherPairs = pairs - nearPairs;
   // 15, 23 and 10 times, by shifts: the portable target multiplies lanes slowly.
-  const SignedLanes units =
+  const SignedLanes bound =
       ((sum << 4) - sum) - ((nearPairs << 4) + (nearPairs << 3) - nearPairs) - ((otherPairs << 3) + (otherPairs << 1));
-  for (int lane = 0; lane < 4; ++lane) bounds[lane] = 0.05f * static_cast<float>(units[lane]);
+  std::memcpy(units, &bound, sizeof bound);
   return true;
 }
 
@@ -415,14 +436,22 @@ void TypoModel::ScoreCounted(std::u16string_view key, uint32_t count, float cap,
   Consider(key, keyMask, count, bound, limit, cap, search);
 }
 
-void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, float cap, Search& search) const {
+void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, float cap, float firstMove,
+                             Search& search) const {
+  if (list.entries.empty()) return;
   const float limit = Limit(keyLength, cap, search);  // the same for the whole list
   const size_t n = search.tables.word.size();
   const double gap = static_cast<double>(n > keyLength ? n - keyLength : keyLength - n);
-  const double leastDistance = std::max(0.75 * gap, static_cast<double>(kCheapestEdit));
   // Each letter of the length difference costs at least 0.75, as the letter
-  // bound of every entry says.
-  if (limit + 1e-4f < 0.75f * static_cast<float>(gap)) return;
+  // bound of every entry says; a key of another first letter leaves the
+  // first cell by a move of at least `firstMove`, and when that is no
+  // insertion or deletion the length difference comes on top of it. An
+  // insertion or deletion there costs at least 1.25, 0.5 more than the
+  // 0.75 of the length difference it may stand for.
+  const double leastDistance =
+      std::max({0.75 * gap, static_cast<double>(kCheapestEdit),
+                gap == 0 ? static_cast<double>(firstMove) : std::min<double>(firstMove, 0.5) + 0.75 * gap});
+  if (limit + 1e-4 < leastDistance) return;
   const double maxLength = static_cast<double>(std::max(n, keyLength));
   // Once a score is to be beaten, a rare word whose length alone keeps it
   // from winning is passed over before its letters are looked at: its count
@@ -433,14 +462,52 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
   double target = 0.0;
   auto updateMinWidth = [&] {
     if (!search.best.present && search.floor <= -1e8) return;
+    const double now = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
+    if (pruning && now == target) return;
     pruning = true;
-    target = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
+    target = now;
+    // Started a little below the width the test gives, so that the test
+    // alone decides it.
+    const double estimate = std::floor((target - 1.0 + leastDistance / maxLength) / (0.03 * 0.30103)) - 2.0;
+    if (estimate > minWidth) minWidth = static_cast<int>(std::min(estimate, 33.0));
     while (minWidth <= 32 &&
            0.03 * 0.30103 * static_cast<double>(minWidth) + 1.0 - leastDistance / maxLength + 1e-4 <= target) {
       ++minWidth;
     }
   };
   updateMinWidth();
+  // For each count width, the most twentieths an entry's mask bound may
+  // have for the entry to be scored: above it the bound exceeds the limit,
+  // or the entry cannot beat the score to beat, or its count is too narrow.
+  // One more than the tests below would allow, so that rounding never
+  // passes over an entry they keep. Worked out for a width when first
+  // needed, and again once the score to beat has risen.
+  int32_t mostUnits[33];
+  uint8_t mostUnitsKnown[33] = {};
+  uint8_t generation = 1;
+  bool unitsPruning = pruning;
+  double unitsTarget = target;
+  const double byLimit = std::floor(static_cast<double>(limit) * 20.0) + 1.0;
+  auto mostUnitsOf = [&](uint8_t width) {
+    if (mostUnitsKnown[width] != generation) {
+      mostUnitsKnown[width] = generation;
+      double most = byLimit;
+      if (pruning) {
+        most = std::min(most, std::floor((0.03 * 0.30103 * width + 1.0 + 1e-4 - target) * maxLength * 20.0) + 1.0);
+      }
+      mostUnits[width] = width < minWidth ? -1 : static_cast<int32_t>(std::max(most, -1.0));
+    }
+    return mostUnits[width];
+  };
+  auto updateMostUnits = [&] {
+    if (pruning == unitsPruning && (!pruning || target == unitsTarget)) return;
+    unitsPruning = pruning;
+    unitsTarget = target;
+    if (++generation == 0) {
+      std::fill(std::begin(mostUnitsKnown), std::end(mostUnitsKnown), uint8_t{0});
+      generation = 1;
+    }
+  };
   // The entries that pass the mask tests are gathered a batch at a time and
   // their records and keys fetched together, so that the waits for these
   // scattered reads overlap instead of following one another. A batch
@@ -455,19 +522,38 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
     // The letter mask and length decide most entries before the entry is
     // read; four at a time while the list has four more.
     for (; i + 4 <= size && gathered + 4 <= kBatch; i += 4) {
+      // Sixteen entries whose counts are all too narrow at once: a byte's
+      // top bit, set beforehand, survives the subtraction of the least width
+      // exactly when the byte is at least that width (widths are below 64).
+      constexpr uint64_t kTopBits = 0x8080808080808080ull;
+      const uint64_t least = 0x0101010101010101ull * static_cast<uint64_t>(minWidth);
+      while (i + 16 <= size) {
+        uint64_t two[2];
+        std::memcpy(two, list.countWidths + i, sizeof two);
+        if ((((two[0] | kTopBits) - least) | ((two[1] | kTopBits) - least)) & kTopBits) break;
+        i += 16;
+      }
+      if (i + 4 > size) break;
       const uint8_t* widths = list.countWidths + i;
       if (widths[0] < minWidth && widths[1] < minWidth && widths[2] < minWidth && widths[3] < minWidth) continue;
-      float four[4];
-      if (!LetterSetBounds(list.letterMasks + i, keyLength, limit, search, four)) continue;
+      const int32_t most[4] = {mostUnitsOf(widths[0]), mostUnitsOf(widths[1]), mostUnitsOf(widths[2]),
+                               mostUnitsOf(widths[3])};
+      int32_t units[4];
+      if (!LetterSetBounds(list.letterMasks + i, list.repeatMasks == nullptr ? nullptr : list.repeatMasks + i,
+                           keyLength, most, search, units)) {
+        continue;
+      }
       for (size_t lane = 0; lane < 4; ++lane) {
-        if (widths[lane] < minWidth || limit < four[lane]) continue;
+        if (units[lane] > most[lane]) continue;
+        const float bound = 0.05f * static_cast<float>(units[lane]);
+        if (widths[lane] < minWidth || limit < bound) continue;
         // Consider's first test, before the entry and its key are fetched.
         if (pruning &&
-            0.03 * 0.30103 * static_cast<double>(widths[lane]) + 1.0 - four[lane] / maxLength + 1e-4 <= target) {
+            0.03 * 0.30103 * static_cast<double>(widths[lane]) + 1.0 - bound / maxLength + 1e-4 <= target) {
           continue;
         }
         lexicon_->PrefetchEntry(list.entries[i + lane]);
-        bounds[gathered] = four[lane];
+        bounds[gathered] = bound;
         batch[gathered++] = i + lane;
       }
     }
@@ -484,9 +570,10 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
       const size_t slot = batch[k];
       if (list.countWidths[slot] < minWidth) continue;
       const uint32_t entry = list.entries[slot];
-      Consider(lexicon_->KeyOf(entry), list.letterMasks[slot], lexicon_->CountOf(entry), bounds[k], limit, cap,
-               search);
+      Consider(lexicon_->KeyOf(entry), list.letterMasks[slot], lexicon_->CountOf(entry),
+               std::max(bounds[k], static_cast<float>(leastDistance) - 1e-4f), limit, cap, search);
       updateMinWidth();
+      updateMostUnits();
     }
   }
 }
@@ -551,6 +638,21 @@ double TypoModel::LikelyFloor(std::u16string_view s, Search& search) const {
       if (key.size() == n + 1 && key.substr(i + 1) == rest) ScoreCounted(key, lexicon_->CountOf(at), 1000.0f, scratch);
     }
   }
+  // Any other missed letter where many keys share the typed start, when
+  // nothing nearer has been found: without a floor the passes have little to
+  // prune by, so each letter is tried in each such place, a look-up each.
+  if (!scratch.best.present) {
+    for (size_t i = 1; i <= std::min(longest, n) && sharing[i].end - sharing[i].begin > kMissedLetterRun; ++i) {
+      std::copy(s.begin(), s.begin() + static_cast<long>(i), buffer);
+      std::copy(s.begin() + static_cast<long>(i), s.end(), buffer + i + 1);
+      for (int letter = 0; letter < kLetterCount; ++letter) {
+        const char16_t c = LetterOf(letter);
+        if (c == s[i - 1] || (i < n && c == s[i])) continue;  // a missed doubled letter, tried above
+        buffer[i] = c;
+        tryKey(n + 1, i);
+      }
+    }
+  }
   // A neighbouring key on the first letter: met by the wrong-first-letter
   // pass, which probes each neighbour followed by the second letter.
   std::copy(s.begin(), s.end(), buffer);
@@ -606,7 +708,7 @@ void TypoModel::Probe(char16_t first, char16_t second, float cap, Search& search
   }
   for (size_t length = std::max<size_t>(n - 1, 1); length <= n + 1; ++length) {
     if (Limit(length, cap, search) < firstMove) continue;
-    ScoreEntries(lexicon_->ListByFirstTwo(first, second, length), length, cap, search);
+    ScoreEntries(lexicon_->ListByFirstTwo(first, second, length), length, cap, firstMove, search);
   }
 }
 
@@ -616,6 +718,8 @@ void TypoModel::PrepareLetters(std::u16string_view s, Search& search) {
   for (size_t i = 0; i < s.size(); ++i) {
     const auto x = static_cast<size_t>(LetterIndex(s[i]));
     ++search.typedCounts[x];
+    if (search.typedCounts[x] == 2) search.typedTwice |= 1u << x;
+    if (search.typedCounts[x] == 3) search.typedThrice |= 1u << x;
     for (size_t y = 0; y < 32; ++y) {
       if (tables.substitution[i][y] < 1.0f) search.cheapFrom[x] |= 1u << y;
     }
@@ -666,7 +770,7 @@ void TypoModel::RunPasses(std::u16string_view s, Search& search) const {
   const size_t n = s.size();
   // Same first letter, lengths within two.
   for (size_t length = n >= 2 ? n - 2 : 0; length <= n + 2; ++length) {
-    ScoreEntries(lexicon_->ListByFirstLetter(s[0], length), length, 1000.0f, search);
+    ScoreEntries(lexicon_->ListByFirstLetter(s[0], length), length, 1000.0f, 0.0f, search);
   }
 
   // Wrong first letter: a neighbour of it, followed by the second letter, a

@@ -73,10 +73,12 @@ class TypoModel {
   static float Limit(size_t keyLength, float cap, const Search& search);
   // A lower bound of the distance from the letters the two words do not share.
   float LetterSetBound(uint32_t keyMask, size_t keyLength, const Search& search) const;
-  // The same for four keys of one length; false, with the bounds not
-  // filled, when all four are sure to exceed `limit`.
-  bool LetterSetBounds(const uint32_t* keyMasks, size_t keyLength, float limit, const Search& search,
-                       float* bounds) const;
+  // The same for four keys of one length, in twentieths; false, with the
+  // bounds not filled, when each is sure to exceed its lane's `mostUnits`.
+  // With `repeatMasks` (may be null), the letters each key holds twice or
+  // more count with their repeats.
+  bool LetterSetBounds(const uint32_t* keyMasks, const uint32_t* repeatMasks, size_t keyLength,
+                       const int32_t* mostUnits, const Search& search, int32_t* units) const;
   // A lower bound of the distance from the letters, with their repeats, that
   // the two words do not share.
   static float LetterCountBound(std::u16string_view key, uint32_t keyMask, const Search& search);
@@ -87,8 +89,11 @@ class TypoModel {
   // listed key whose count is known.
   void ScoreListed(std::u16string_view key, float cap, Search& search) const;
   void ScoreCounted(std::u16string_view key, uint32_t count, float cap, Search& search) const;
-  // Scores the entries of one index list, all of key length `keyLength`, in list order.
-  void ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, float cap, Search& search) const;
+  // Scores the entries of one index list, all of key length `keyLength`, in
+  // list order. A key of the list leaves the first cell of the cost matrix
+  // by a move of at least `firstMove`.
+  void ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, float cap, float firstMove,
+                    Search& search) const;
   // A score the same-first-letter pass is sure to reach, from a few likely words.
   // Also keeps the counts that the first-letter passes look up again.
   double LikelyFloor(std::u16string_view low, Search& search) const;

@@ -235,13 +235,15 @@ std::u16string Mistype(std::u16string word, std::mt19937& random, const Keyboard
   return word;
 }
 
-TEST(TypoModelTest, SearchFindsWhatScoringEveryWordFinds) {
-  std::mt19937 random(5);
+// Mistyped words of a random fixture of `wordCount` words, `shortest` to
+// `longest` letters long: the model's search finds what the exhaustive one finds.
+void ExpectSearchFindsWhatScoringEveryWordFinds(uint32_t seed, int wordCount, size_t shortest, size_t longest) {
+  std::mt19937 random(seed);
   static constexpr uint32_t kCounts[] = {1, 40, 60, 100, 500, 999, 1000, 5000, 123456, 2000000};
   std::vector<std::u16string> words;
   std::u16string text;
-  for (int i = 0; i < 2500; ++i) {
-    std::u16string word = RandomWord(random, 3 + random() % 10);
+  for (int i = 0; i < wordCount; ++i) {
+    std::u16string word = RandomWord(random, shortest + random() % (longest - shortest + 1));
     if (random() % 40 == 0) word.insert(word.size() - 1, 1, u'\'');
     if (random() % 10 == 0) word[0] = ToUpper(word[0]);
     words.push_back(word);
@@ -258,7 +260,7 @@ TEST(TypoModelTest, SearchFindsWhatScoringEveryWordFinds) {
     ExhaustiveSearch exhaustive(lexicon, keyboard, model);
     int found = 0;
     for (int i = 0; i < 1500; ++i) {
-      const std::u16string typed = i % 10 == 0 ? RandomWord(random, 3 + random() % 8)
+      const std::u16string typed = i % 10 == 0 ? RandomWord(random, shortest + random() % (longest - shortest + 1))
                                                : Mistype(words[random() % words.size()], random, keyboard);
       const Candidate expected = exhaustive.BestCorrection(typed);
       const Candidate actual = model.BestCorrection(typed);
@@ -285,6 +287,15 @@ TEST(TypoModelTest, SearchFindsWhatScoringEveryWordFinds) {
     }
     EXPECT_GT(found, 500);  // the fixture reaches the search's main paths
   }
+}
+
+TEST(TypoModelTest, SearchFindsWhatScoringEveryWordFinds) {
+  // Words of many lengths, few of each first letter and length.
+  ExpectSearchFindsWhatScoringEveryWordFinds(5, 2500, 3, 12);
+  // Many short words: hundreds share each first letter, so that the
+  // likely-word floor tries missed letters one by one, and long index lists
+  // of narrow counts are passed over sixteen entries at a time.
+  ExpectSearchFindsWhatScoringEveryWordFinds(9, 8000, 3, 7);
 }
 
 TEST(TypoModelTest, KeyboardDecidesWhatIsANeighbour) {
