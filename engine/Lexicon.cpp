@@ -678,9 +678,10 @@ size_t Lexicon::TextBytes() const {
 
 size_t Lexicon::TableBytes() const {
   return entries_.capacity() * sizeof(LexiconEntry) + indexLists_.capacity() * sizeof(uint32_t) +
-         indexLetterMasks_.capacity() * sizeof(uint32_t) + indexCountWidths_.capacity() + indexRepeatMasks_.capacity() * sizeof(uint32_t) +
-         searchSamples_.capacity() * sizeof(KeySample) + samplesByFirstUnit_.capacity() * sizeof(uint32_t) + blockMaxCounts_.capacity() * sizeof(uint32_t) + casingVariants_.capacity() * sizeof(VariantRun) +
-         firstLetterIndex_.Bytes() + twoLetterIndex_.Bytes();
+         indexLetterMasks_.capacity() * sizeof(uint32_t) + indexCountWidths_.capacity() +
+         indexRepeatMasks_.capacity() * sizeof(uint32_t) + searchSamples_.capacity() * sizeof(KeySample) +
+         samplesByFirstUnit_.capacity() * sizeof(uint32_t) + blockMaxCounts_.capacity() * sizeof(uint32_t) +
+         casingVariants_.capacity() * sizeof(VariantRun) + firstLetterIndex_.Bytes() + twoLetterIndex_.Bytes();
 }
 
 }  // namespace tesselin
