@@ -209,24 +209,23 @@ TypoModel::TypoModel(const Lexicon* lexicon) : lexicon_(lexicon) { SetKeyboard(K
 void TypoModel::SetKeyboard(const KeyboardNeighbours& keyboard) {
   keyboard_ = keyboard;
   allKeys_ = keyboard_.AllKeys();
-  for (int y = 0; y < 32; ++y) {
-    uint32_t mask = 0;
-    for (int x = 0; y < kLetterCount && x < kLetterCount; ++x) {
-      if (keyboard_.AreNeighbours(LetterOf(y), LetterOf(x))) mask |= 1u << x;
-    }
-    letterNeighbours_[static_cast<size_t>(y)] = mask;
+  letterNeighbours_.fill(0);
+  for (int y = 0; y < kLetterCount; ++y) letterNeighbours_[static_cast<size_t>(y)] = AskNeighbourLetters(LetterOf(y));
+}
+
+uint32_t TypoModel::AskNeighbourLetters(char16_t ch) const {
+  uint32_t mask = 0;
+  for (int x = 0; x < kLetterCount; ++x) {
+    if (keyboard_.AreNeighbours(ch, LetterOf(x))) mask |= 1u << x;
   }
+  return mask;
 }
 
 uint32_t TypoModel::NeighbourLetters(char16_t ch) const {
   // The table holds the 30 letters themselves; anything else is asked of the keyboard.
   const int index = LetterIndex(ch);
   if (index < kLetterCount && LetterOf(index) == ch) return letterNeighbours_[static_cast<size_t>(index)];
-  uint32_t mask = 0;
-  for (int x = 0; x < kLetterCount; ++x) {
-    if (keyboard_.AreNeighbours(ch, LetterOf(x))) mask |= 1u << x;
-  }
-  return mask;
+  return AskNeighbourLetters(ch);
 }
 
 SearchTables TypoModel::BuildTables(std::u16string_view low) const {
@@ -460,12 +459,25 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
   // The score to beat, as the entries' mask bounds are tested against it.
   bool pruning = false;
   double target = 0.0;
+  // For each count width, the most twentieths an entry's mask bound may
+  // have for the entry to be scored: above it the bound exceeds the limit,
+  // or the entry cannot beat the score to beat, or its count is too narrow.
+  // One more than the tests below would allow, so that rounding never
+  // passes over an entry they keep. Worked out for a width when first
+  // needed, and again once the score to beat has risen (a new generation).
+  int32_t mostUnits[33];
+  uint8_t mostUnitsKnown[33] = {};
+  uint8_t generation = 1;
   auto updateMinWidth = [&] {
     if (!search.best.present && search.floor <= -1e8) return;
     const double now = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
     if (pruning && now == target) return;
     pruning = true;
     target = now;
+    if (++generation == 0) {
+      std::fill(std::begin(mostUnitsKnown), std::end(mostUnitsKnown), uint8_t{0});
+      generation = 1;
+    }
     // Started a little below the width the test gives, so that the test
     // alone decides it.
     const double estimate = std::floor((target - 1.0 + leastDistance / maxLength) / (0.03 * 0.30103)) - 2.0;
@@ -476,17 +488,6 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
     }
   };
   updateMinWidth();
-  // For each count width, the most twentieths an entry's mask bound may
-  // have for the entry to be scored: above it the bound exceeds the limit,
-  // or the entry cannot beat the score to beat, or its count is too narrow.
-  // One more than the tests below would allow, so that rounding never
-  // passes over an entry they keep. Worked out for a width when first
-  // needed, and again once the score to beat has risen.
-  int32_t mostUnits[33];
-  uint8_t mostUnitsKnown[33] = {};
-  uint8_t generation = 1;
-  bool unitsPruning = pruning;
-  double unitsTarget = target;
   const double byLimit = std::floor(static_cast<double>(limit) * 20.0) + 1.0;
   auto mostUnitsOf = [&](uint8_t width) {
     if (mostUnitsKnown[width] != generation) {
@@ -498,15 +499,6 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
       mostUnits[width] = width < minWidth ? -1 : static_cast<int32_t>(std::max(most, -1.0));
     }
     return mostUnits[width];
-  };
-  auto updateMostUnits = [&] {
-    if (pruning == unitsPruning && (!pruning || target == unitsTarget)) return;
-    unitsPruning = pruning;
-    unitsTarget = target;
-    if (++generation == 0) {
-      std::fill(std::begin(mostUnitsKnown), std::end(mostUnitsKnown), uint8_t{0});
-      generation = 1;
-    }
   };
   // The entries that pass the mask tests are gathered a batch at a time and
   // their records and keys fetched together, so that the waits for these
@@ -573,7 +565,6 @@ void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, f
       Consider(lexicon_->KeyOf(entry), list.letterMasks[slot], lexicon_->CountOf(entry),
                std::max(bounds[k], static_cast<float>(leastDistance) - 1e-4f), limit, cap, search);
       updateMinWidth();
-      updateMostUnits();
     }
   }
 }

@@ -106,6 +106,8 @@ class TypoModel {
 
   // The letters (bits by LetterIndex, below 30) on keys next to `ch`.
   uint32_t NeighbourLetters(char16_t ch) const;
+  // The same, worked out from the keyboard.
+  uint32_t AskNeighbourLetters(char16_t ch) const;
 
   const Lexicon* lexicon_;
   KeyboardNeighbours keyboard_;
