@@ -11,47 +11,10 @@
 #include "common/win/LearnedWordsFile.h"
 #include "common/win/StartWithWindows.h"
 #include "common/win/UserFolder.h"
-#include "tray/win/TrayTestSupport.h"
+#include "tray/win/TrayProcessFixture.h"
 
 namespace tesselin::testing {
 namespace {
-
-class TrayProcessTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // A tray left over from an aborted run would answer for this one.
-    if (HWND window = FindTrayWindow()) {
-      PostMessageW(window, WM_COMMAND, ID_EXIT, 0);
-      PumpUntil([] { return FindTrayWindow() == nullptr; });
-    }
-    ClearUserState(PerUserFolder());
-  }
-  void TearDown() override {
-    if (tray_.Running()) {
-      EXPECT_EQ(tray_.Stop(), 0);
-    }
-    ClearUserState(PerUserFolder());
-  }
-
-  void StartTray() {
-    ASSERT_TRUE(tray_.Start());
-    ASSERT_TRUE(tray_.WaitUntilRunning());
-  }
-
-  LanguageState State() {
-    LanguageState state;
-    EXPECT_TRUE(ReadState(state));
-    return state;
-  }
-
-  LRESULT Command(int id) {
-    DWORD_PTR result = 0;
-    EXPECT_NE(SendMessageTimeoutW(FindTrayWindow(), WM_COMMAND, id, 0, SMTO_ABORTIFHUNG, 5000, &result), 0);
-    return static_cast<LRESULT>(result);
-  }
-
-  TrayProcess tray_;
-};
 
 TEST_F(TrayProcessTest, StartUpPublishesTheRegistryAndTheDefaultExclusions) {
   ASSERT_TRUE(SetDword(L"Language", 1));
