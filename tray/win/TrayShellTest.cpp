@@ -148,5 +148,27 @@ TEST_F(TrayShellTest, TaskbarCreatedAddsTheIconAgain) {
   EXPECT_NE(WaitForCall(from, NIM_DELETE), nullptr);
 }
 
+TEST_F(TrayShellTest, NoOfferNoUpdateBalloonAndAClickWithNothingPending) {
+  StartTray();
+  ASSERT_NE(WaitForCall(0, NIM_ADD), nullptr);
+  // No update is on offer in this run (the release address is not reached
+  // within the test), so a state change shows nothing.
+  const size_t from = taskbar_.Calls().size();
+  Send(WM_UPDATE_STATE_CHANGED, 0);
+  // A click on a balloon that offered nothing, and one after a time-out.
+  Send(WM_TRAY_NOTIFY, kTrayIconId, NIN_BALLOONUSERCLICK);
+  PostMessageW(FindTrayWindow(), WM_UPDATE_CHECKED, 1, 0);
+  ASSERT_NE(WaitForCall(from, NIM_MODIFY, NIF_INFO), nullptr);
+  Send(WM_TRAY_NOTIFY, kTrayIconId, NIN_BALLOONTIMEOUT);
+  Send(WM_TRAY_NOTIFY, kTrayIconId, NIN_BALLOONUSERCLICK);
+  PumpFor(300);
+  size_t balloons = 0;
+  for (size_t i = from; i < taskbar_.Calls().size(); ++i) balloons += (taskbar_.Calls()[i].flags & NIF_INFO) != 0;
+  EXPECT_EQ(balloons, 1u);
+  // Still running and answering.
+  Command(ID_ENABLED);
+  EXPECT_EQ(State().enabled, 0u);
+}
+
 }  // namespace
 }  // namespace tesselin::testing
