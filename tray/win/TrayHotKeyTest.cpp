@@ -113,6 +113,7 @@ TEST_F(TrayProcessTest, PostedHotKeysToggleAndShowTheLabel) {
 
 TEST_F(TrayProcessTest, LabelPlaceLookAndTimer) {
   StartTray();
+  const HWND foreground = GetForegroundWindow();
   Send(WM_HOTKEY, HOTKEY_TOGGLE_ENABLED);
   const ULONGLONG shown = GetTickCount64();
   HWND label = FindLabel();
@@ -127,6 +128,12 @@ TEST_F(TrayProcessTest, LabelPlaceLookAndTimer) {
   ASSERT_TRUE(GetLayeredWindowAttributes(label, nullptr, &alpha, &flags));
   EXPECT_EQ(alpha, 235);
   EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA));
+
+  // It takes neither the focus nor the mouse.
+  EXPECT_EQ(GetForegroundWindow(), foreground);
+  RECT placed;
+  ASSERT_TRUE(GetWindowRect(label, &placed));
+  EXPECT_NE(WindowFromPoint({(placed.left + placed.right) / 2, (placed.top + placed.bottom) / 2}), label);
 
   // Centred on the work area of the foreground window's monitor, its bottom
   // 96 px above the work area's bottom (96 DPI here).
