@@ -121,7 +121,7 @@ void TrayApp::RunCommand(int id) {
   switch (id) {
     case ID_LANGUAGE_ENGLISH:
     case ID_LANGUAGE_GERMAN:
-      settings_.SetLanguage(id == ID_LANGUAGE_GERMAN ? kGermanLanguage : kEnglishLanguage);
+      settings_.SetLanguage(id == ID_LANGUAGE_GERMAN ? Language::German : Language::English);
       if (icon_) icon_->RefreshTrayIcon();
       return;
     case ID_START_WITH_WINDOWS:
@@ -179,8 +179,8 @@ void TrayApp::OnHotKey(int id) {
     if (icon_) icon_->RefreshTrayIcon();
     osd_.Show(EnabledLabel(!wasEnabled));
   } else if (id == HOTKEY_SWITCH_LANGUAGE) {
-    const bool german = ReadCurrentLanguage() != kGermanLanguage;
-    settings_.SetLanguage(german ? kGermanLanguage : kEnglishLanguage);
+    const bool german = ReadCurrentLanguage() != Language::German;
+    settings_.SetLanguage(german ? Language::German : Language::English);
     if (icon_) icon_->RefreshTrayIcon();
     osd_.Show(LanguageLabel(german, ReadEnabledSetting()));
   }

@@ -202,7 +202,7 @@ TEST_F(TrayProcessTest, VersionResourceManifestAndDpiAwareness) {
   EXPECT_EQ(FromWide(text), kRunningVersion);
   VS_FIXEDFILEINFO* fixed = nullptr;
   ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-  const std::u16string numbers = std::u16string(u"") + kRunningVersion;
+  const std::u16string numbers(kRunningVersion);
   const std::string dotted(numbers.begin(), numbers.end());
   const std::string fromFixed = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
                                 std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
