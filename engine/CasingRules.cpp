@@ -16,11 +16,18 @@ const std::array<std::u16string_view, 28> SentenceAbbreviations = {
 
 namespace {
 
-bool IsBlank(char16_t ch) { return ch == u'\t' || ch == u' ' || ch == u'\u00A0'; }
+// A word takes 's as a normal form only when listed at least this often, and
+// not when its plural in s is this common in the counts table.
+constexpr uint32_t kSStemCount = 300;
+constexpr float kSStemPluralCounts = 100.0f;
+// The share of a one-edit candidate's counts that the typed word needs to be
+// kept: near misses need more, other single edits far less.
+constexpr double kCloseCandidateShare = 0.1;
+constexpr double kOtherCandidateShare = 0.002;
+// The gap within which a candidate of another length counts as close.
+constexpr double kOneLetterGap = 1.001;
 
-bool EndsWith(std::u16string_view text, std::u16string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
+bool IsBlank(char16_t ch) { return ch == u'\t' || ch == u' ' || ch == u'\u00A0'; }
 
 // The token before a full stop at `dot` decides whether the stop ends a sentence.
 bool FullStopEndsSentence(std::u16string_view context, size_t dot) {
@@ -112,13 +119,13 @@ bool CasingRules::IsSStem(std::u16string_view word) const {
   std::u16string excluded = u"-";
   excluded += word;
   if (lists_.sStems->Contains(excluded)) return false;
-  if (!lists_.main->ExactCase(word) || lists_.main->Count(word) <= 299) return false;
+  if (!lists_.main->ExactCase(word) || lists_.main->Count(word) < kSStemCount) return false;
   if (word.back() == u'e') {
     std::u16string longer(word);
     longer += u'r';
     if (lists_.main->ExactCase(longer)) return false;
     longer.back() = u's';
-    if (lists_.CountsOf(longer) >= 100.0f) return false;
+    if (lists_.CountsOf(longer) >= kSStemPluralCounts) return false;
   }
   if (word.back() == u't') return true;
   if (word.size() >= 3 && !lists_.main->ExactCase(Capitalize(word))) return !lists_.nounMarkers->Contains(word);
@@ -130,14 +137,14 @@ bool CasingRules::CountsFavourTyped(std::u16string_view low, const Candidate& ca
   const double length = static_cast<double>(low.size());
   const double gap = (1.0 - static_cast<double>(candidate.similarity)) * length;
   bool close;
-  if (EndsWith(low, u"em") && candidateLow.size() == low.size() &&
+  if (low.ends_with(u"em") && candidateLow.size() == low.size() &&
       std::u16string_view(candidateLow).substr(0, low.size() - 1) == low.substr(0, low.size() - 1) &&
       candidateLow.back() == u'n') {
     close = false;  // a dative -em read as -en is no near miss
   } else {
-    close = gap <= kNeighbourSlipGap || (candidateLow.size() != low.size() && gap <= 1.001);
+    close = gap <= kNeighbourSlipGap || (candidateLow.size() != low.size() && gap <= kOneLetterGap);
   }
-  const double factor = candidate.edits <= 1 ? (close ? 0.1 : 0.002) : 0.0;
+  const double factor = candidate.edits <= 1 ? (close ? kCloseCandidateShare : kOtherCandidateShare) : 0.0;
   const double typedCounts = lists_.CountsOf(low);
   return low.size() >= 4 && typedCounts > 0.0 && typedCounts >= factor * lists_.CountsOf(candidateLow);
 }

@@ -46,14 +46,6 @@ constexpr double kTypedShareOfCompletion = 0.3;
 
 bool IsApostrophe(char16_t ch) { return ch == u'\'' || ch == u'\u2018' || ch == u'\u2019'; }
 
-bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
-
-bool EndsWith(std::u16string_view text, std::u16string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 // Where the word ending at `end` begins: alphanumerics, and apostrophes that
 // follow an alphanumeric.
 size_t WordStart(std::u16string_view context, size_t end) {
@@ -203,7 +195,7 @@ CorrectionEngine::WordFeatures CorrectionEngine::ReadWord(std::u16string_view co
   f.allAlpha = std::all_of(low.begin(), low.end(), IsAlphabetic);
   f.leave = abbreviations_.Contains(low) || joined || acronymPlural;
   if (low.size() >= 3) {
-    if (EndsWith(low, u"'s")) {
+    if (low.ends_with(u"'s")) {
       const std::u16string_view owner = std::u16string_view(low).substr(0, low.size() - 2);
       if (Casing().IsSStem(owner) || (!sStems_.Empty() && Casing().IsName(owner))) f.leave = true;
     }
@@ -372,7 +364,7 @@ CorrectionEngine::Pruning CorrectionEngine::Prune(const WordFeatures& f, const C
     pruning.inflected =
         inflection.stemLength > 0 &&
         (inflection.strong || !close ||
-         StartsWith(ToLower(best->word), std::u16string_view(low).substr(0, inflection.stemLength)));
+         ToLower(best->word).starts_with(std::u16string_view(low).substr(0, inflection.stemLength)));
     pruning.compound = !close && !pruning.inflected && German().IsCompound(low);
     if (pruning.compound || pruning.inflected) {
       best.reset();
@@ -425,7 +417,7 @@ bool CorrectionEngine::CompletionBeatsCorrection(const WordFeatures& f, const Ca
   const std::u16string& low = f.low;
   const std::u16string bestLow = ToLower(best.word);
   const std::u16string first = ToLower(completion.word);
-  const bool bestIsCompletion = low.size() < bestLow.size() && StartsWith(bestLow, low);
+  const bool bestIsCompletion = low.size() < bestLow.size() && bestLow.starts_with(low);
   const double diff = static_cast<double>(first.size()) - static_cast<double>(f.length);
   const uint32_t bestFrequency = WordFrequency(bestLow);
   const uint32_t firstFrequency = WordFrequency(first);
@@ -546,7 +538,7 @@ void CorrectionEngine::Finish(const WordFeatures& f, const Candidates& found, Ch
     alternative = Capitalize(alternative);
   }
   const std::u16string lowSuggestion = ToLower(suggestion);
-  decision.isCompletion = low.size() < lowSuggestion.size() && StartsWith(lowSuggestion, low);
+  decision.isCompletion = low.size() < lowSuggestion.size() && lowSuggestion.starts_with(low);
   if (f.hadCurly) {
     std::replace(suggestion.begin(), suggestion.end(), u'\'', u'\u2019');
     std::replace(alternative.begin(), alternative.end(), u'\'', u'\u2019');

@@ -12,6 +12,15 @@
 namespace tesselin {
 namespace {
 
+// A German explanation of a word wins over the English count when its own
+// count is this many times greater.
+constexpr uint64_t kGermanOverPartner = 30;
+// Each noun of a compound is listed at least this often.
+constexpr uint32_t kCompoundPartCount = 50;
+// The base form of an inflected word, or the other number of a noun, is
+// listed at least this often.
+constexpr uint32_t kInflectionBaseCount = 10;
+
 bool AllAlphabetic(std::u16string_view word) {
   return std::all_of(word.begin(), word.end(), IsAlphabetic);
 }
@@ -37,7 +46,7 @@ bool GermanRules::SwapBeatsPartner(std::u16string_view low) const {
   for (size_t i = 0; i + 1 < swapped.size(); ++i) {
     if (swapped[i] == swapped[i + 1]) continue;
     std::swap(swapped[i], swapped[i + 1]);
-    const bool beats = lists_.main->Count(swapped) >= 30 * partnerCount;
+    const bool beats = lists_.main->Count(swapped) >= kGermanOverPartner * partnerCount;
     std::swap(swapped[i], swapped[i + 1]);
     if (beats) return true;
   }
@@ -46,7 +55,7 @@ bool GermanRules::SwapBeatsPartner(std::u16string_view low) const {
 
 bool GermanRules::CompletionBeatsPartner(std::u16string_view low, uint32_t partnerCount) const {
   if (low.size() <= 1 || partnerCount == 0 || !AllAlphabetic(low)) return false;
-  return lists_.BestCompletionCount(low) >= 30 * static_cast<uint64_t>(partnerCount);
+  return lists_.BestCompletionCount(low) >= kGermanOverPartner * partnerCount;
 }
 
 bool GermanRules::EnglishWordInGerman(std::u16string_view low, const Candidate& candidate) const {
@@ -128,11 +137,12 @@ bool GermanRules::RealWordCheck(std::u16string_view low, std::u16string_view typ
 
 GermanInflectionResult GermanRules::GermanInflection(std::u16string_view low) const {
   for (const auto& [singular, plural] : NounSuffixPairs) {
-    if (low.ends_with(plural) && lists_.main->Count(Concat(WithoutSuffix(low, plural), singular)) > 9) {
+    if (low.ends_with(plural) &&
+        lists_.main->Count(Concat(WithoutSuffix(low, plural), singular)) >= kInflectionBaseCount) {
       return {low.size() - plural.size(), true, true};
     }
     if (low.ends_with(singular) &&
-        lists_.main->Count(Concat(WithoutSuffix(low, singular), plural)) > 9) {
+        lists_.main->Count(Concat(WithoutSuffix(low, singular), plural)) >= kInflectionBaseCount) {
       return {low.size() - singular.size(), true, true};
     }
   }
@@ -145,12 +155,12 @@ GermanInflectionResult GermanRules::GermanInflection(std::u16string_view low) co
     const std::u16string form = formIsInfinitive ? infinitive : Concat(s, u"t");
     if (!lists_.main->ExactCase(form)) continue;
     const uint32_t q = lists_.main->Count(form);
-    const bool ierVerb = s.size() >= 3 && s.ends_with(u"ier") && q >= 10;
+    const bool ierVerb = s.size() >= 3 && s.ends_with(u"ier") && q >= kInflectionBaseCount;
     const bool weakVerb = x == u"e" && formIsInfinitive && q >= 100 &&
                           (lists_.main->Contains(Concat(Concat(u"ge", s), u"t")) ||
                            lists_.main->Contains(Concat(Concat(u"ge", s), u"et")) ||
                            lists_.main->Contains(Concat(s, u"te")));
-    const bool longWord = low.size() >= 8 && q >= 10;
+    const bool longWord = low.size() >= 8 && q >= kInflectionBaseCount;
     if (ierVerb || weakVerb || longWord) return {s.size(), false, true};
   }
 
@@ -165,7 +175,7 @@ GermanInflectionResult GermanRules::GermanInflection(std::u16string_view low) co
 
 bool GermanRules::IsCompound(std::u16string_view low) const {
   auto isNounPart = [this](std::u16string_view part) {
-    return part.size() >= 4 && lists_.main->Count(part) >= 50 &&
+    return part.size() >= 4 && lists_.main->Count(part) >= kCompoundPartCount &&
            lists_.main->ExactCase(Capitalize(part));
   };
   if (low.size() < 8) return false;
@@ -176,9 +186,9 @@ bool GermanRules::IsCompound(std::u16string_view low) const {
     if (isNounPart(head) || isNounPart(Concat(head, u"e"))) return true;
     if (!head.starts_with(u"ge")) {
       const std::u16string withEn = Concat(head, u"en");
-      if (lists_.main->ExactCase(withEn) && lists_.main->Count(withEn) > 49) return true;
-      if (head.ends_with(u"e") && lists_.main->ExactCase(head) && lists_.main->Count(head) >= 50 &&
-          lists_.main->Count(Concat(head, u"n")) > 49) {
+      if (lists_.main->ExactCase(withEn) && lists_.main->Count(withEn) >= kCompoundPartCount) return true;
+      if (head.ends_with(u"e") && lists_.main->ExactCase(head) && lists_.main->Count(head) >= kCompoundPartCount &&
+          lists_.main->Count(Concat(head, u"n")) >= kCompoundPartCount) {
         return true;
       }
     }

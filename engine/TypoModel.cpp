@@ -273,13 +273,15 @@ SearchTables TypoModel::BuildTables(std::u16string_view low) const {
   for (size_t i = 0; i < s.size(); ++i) {
     const uint32_t near = NeighbourLetters(s[i]);
     for (int x = 0; x < 32; ++x) {
-      tables.substitution[i][static_cast<size_t>(x)] = (near >> x & 1u) != 0 ? EditCosts::kNeighbourSubstitution : EditCosts::kSubstitution;
+      tables.substitution[i][static_cast<size_t>(x)] =
+          (near >> x & 1u) != 0 ? EditCosts::kNeighbourSubstitution : EditCosts::kSubstitution;
     }
     tables.cheapDeletion[i] = i > 0 && (s[i] == s[i - 1] || (s[i] == u'e' && s[i - 1] == u'i'));
   }
   const uint32_t firstNear = s.empty() ? 0 : NeighbourLetters(s[0]);
   for (int x = 0; x < 32; ++x) {
-    tables.firstLetter[static_cast<size_t>(x)] = (firstNear >> x & 1u) != 0 ? EditCosts::kFirstNeighbourSubstitution : EditCosts::kSubstitution;
+    tables.firstLetter[static_cast<size_t>(x)] =
+        (firstNear >> x & 1u) != 0 ? EditCosts::kFirstNeighbourSubstitution : EditCosts::kSubstitution;
   }
   return tables;
 }
@@ -478,6 +480,45 @@ void TypoModel::ScoreCounted(std::u16string_view key, uint32_t count, float cap,
   Consider(key, keyMask, count, bound, limit, cap, search);
 }
 
+namespace {
+
+// The least distance of any key of a list, from the lengths and the least
+// move that leaves the first cell.
+double LeastListDistance(size_t typedLength, size_t keyLength, float firstMove) {
+  const double gap = static_cast<double>(typedLength > keyLength ? typedLength - keyLength : keyLength - typedLength);
+  // Each letter of the length difference costs at least kCheapestIndel, as
+  // the letter bound of every entry says; a key of another first letter
+  // leaves the first cell by a move of at least `firstMove`, and when that
+  // is no insertion or deletion the length difference comes on top of it.
+  // An insertion or deletion there costs at least kFirstInsertion, more
+  // than the kCheapestIndel of the length difference it may stand for.
+  const double indel = EditCosts::kCheapestIndel;
+  const double firstIndelExtra = EditCosts::kFirstInsertion - EditCosts::kCheapestIndel;
+  const double firstCellMove =
+      gap == 0 ? static_cast<double>(firstMove) : std::min<double>(firstMove, firstIndelExtra) + indel * gap;
+  return std::max({indel * gap, static_cast<double>(EditCosts::kCheapestEdit), firstCellMove});
+}
+
+// The first entry from `i` on of a run of sixteen not all too narrow (or
+// where fewer than sixteen are left).
+size_t SkipNarrowEntries(const Lexicon::IndexList& list, size_t i, int minWidth) {
+  // Sixteen entries whose counts are all too narrow at once: a byte's top
+  // bit, set beforehand, survives the subtraction of the least width exactly
+  // when the byte is at least that width (widths are below 64).
+  constexpr uint64_t kTopBits = 0x8080808080808080ull;
+  const uint64_t least = 0x0101010101010101ull * static_cast<uint64_t>(minWidth);
+  const size_t size = list.entries.size();
+  while (i + 16 <= size) {
+    uint64_t two[2];
+    std::memcpy(two, list.countWidths + i, sizeof two);
+    if ((((two[0] | kTopBits) - least) | ((two[1] | kTopBits) - least)) & kTopBits) break;
+    i += 16;
+  }
+  return i;
+}
+
+}  // namespace
+
 // What decides, for one index list, which of its entries are worth reading:
 // what holds for the whole list (its limit, the least distance any of its
 // keys has) and the score to beat, which rises while the list is scored.
@@ -564,36 +605,6 @@ struct TypoModel::EntryBatch {
   }
 };
 
-double TypoModel::LeastListDistance(size_t typedLength, size_t keyLength, float firstMove) {
-  const double gap = static_cast<double>(typedLength > keyLength ? typedLength - keyLength : keyLength - typedLength);
-  // Each letter of the length difference costs at least kCheapestIndel, as
-  // the letter bound of every entry says; a key of another first letter
-  // leaves the first cell by a move of at least `firstMove`, and when that
-  // is no insertion or deletion the length difference comes on top of it.
-  // An insertion or deletion there costs at least kFirstInsertion, more
-  // than the kCheapestIndel of the length difference it may stand for.
-  const double indel = EditCosts::kCheapestIndel;
-  const double firstIndelExtra = EditCosts::kFirstInsertion - EditCosts::kCheapestIndel;
-  return std::max({indel * gap, static_cast<double>(EditCosts::kCheapestEdit),
-                   gap == 0 ? static_cast<double>(firstMove) : std::min<double>(firstMove, firstIndelExtra) + indel * gap});
-}
-
-size_t TypoModel::SkipNarrowEntries(const Lexicon::IndexList& list, size_t i, int minWidth) {
-  // Sixteen entries whose counts are all too narrow at once: a byte's top
-  // bit, set beforehand, survives the subtraction of the least width exactly
-  // when the byte is at least that width (widths are below 64).
-  constexpr uint64_t kTopBits = 0x8080808080808080ull;
-  const uint64_t least = 0x0101010101010101ull * static_cast<uint64_t>(minWidth);
-  const size_t size = list.entries.size();
-  while (i + 16 <= size) {
-    uint64_t two[2];
-    std::memcpy(two, list.countWidths + i, sizeof two);
-    if ((((two[0] | kTopBits) - least) | ((two[1] | kTopBits) - least)) & kTopBits) break;
-    i += 16;
-  }
-  return i;
-}
-
 size_t TypoModel::GatherEntries(const Lexicon::IndexList& list, size_t i, size_t keyLength, float limit,
                                 ListPruning& pruning, const Search& search, EntryBatch& batch) const {
   const size_t size = list.entries.size();
@@ -679,12 +690,14 @@ struct TypoModel::LikelyWords {
 void TypoModel::FindSharedStarts(LikelyWords& words) const {
   const std::u16string_view s = words.typed;
   const size_t n = s.size();
-  words.sharing[0] = lexicon_->AllEntries();
-  words.longest = 0;
-  while (words.longest < n && !words.sharing[words.longest].Empty()) {
-    words.sharing[words.longest + 1] = lexicon_->NarrowByUnit(words.sharing[words.longest], words.longest, s[words.longest]);
-    if (words.sharing[words.longest + 1].Empty()) break;
-    ++words.longest;
+  auto& sharing = words.sharing;
+  size_t& longest = words.longest;
+  sharing[0] = lexicon_->AllEntries();
+  longest = 0;
+  while (longest < n && !sharing[longest].Empty()) {
+    sharing[longest + 1] = lexicon_->NarrowByUnit(sharing[longest], longest, s[longest]);
+    if (sharing[longest + 1].Empty()) break;
+    ++longest;
   }
 }
 
@@ -826,7 +839,8 @@ void TypoModel::Probe(char16_t first, char16_t second, float cap, Search& search
   // of these, and a list whose limit is below that holds no candidate.
   float firstMove = 0.0f;
   if (first != s[0]) {
-    firstMove = std::min(search.tables.firstLetter[static_cast<size_t>(LetterIndex(first))], EditCosts::kFirstInsertion);
+    const float substitution = search.tables.firstLetter[static_cast<size_t>(LetterIndex(first))];
+    firstMove = std::min(substitution, EditCosts::kFirstInsertion);
     if (first == s[1] && second == s[0]) firstMove = std::min(firstMove, EditCosts::kFirstSwap);
   }
   for (size_t length = std::max<size_t>(n - 1, 1); length <= n + 1; ++length) {
@@ -948,8 +962,9 @@ void TypoModel::RunPasses(std::u16string_view s, Search& search) const {
     // first swap.
     const float limit = Limit(n + 1, kNoCap, search);
     for (char16_t k : allKeys_) {
-      const float least = k == s[0] ? EditCosts::kCheapestIndel
-                                    : (k == s[1] ? EditCosts::kLeastSwappedFirstLetter : EditCosts::kLeastOtherFirstLetter);
+      const float least = k == s[0]   ? EditCosts::kCheapestIndel
+                          : k == s[1] ? EditCosts::kLeastSwappedFirstLetter
+                                      : EditCosts::kLeastOtherFirstLetter;
       if (limit < least) continue;
       if (lexicon_->EntriesByFirstTwo(k, s[0], n + 1).empty()) continue;
       extended[0] = k;

@@ -99,11 +99,6 @@ class TypoModel {
                     Search& search) const;
   class ListPruning;
   struct EntryBatch;
-  // The least distance of any key of a list, from the lengths and `firstMove`.
-  static double LeastListDistance(size_t typedLength, size_t keyLength, float firstMove);
-  // The first entry from `i` on of a run of sixteen not all too narrow (or
-  // where fewer than sixteen are left).
-  static size_t SkipNarrowEntries(const Lexicon::IndexList& list, size_t i, int minWidth);
   // The filtering pass: adds the entries from `i` on that may still win to
   // `batch`, until it is full, and prefetches their records; the next entry.
   size_t GatherEntries(const Lexicon::IndexList& list, size_t i, size_t keyLength, float limit,
