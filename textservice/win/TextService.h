@@ -14,6 +14,7 @@
 
 #include "common/LearnedWords.h"
 #include "common/win/Settings.h"
+#include "common/win/WinHandles.h"
 #include "engine/CorrectionEngine.h"
 #include "engine/Decision.h"
 #include "engine/LanguageChooser.h"

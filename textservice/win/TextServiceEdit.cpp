@@ -15,8 +15,6 @@ constexpr ULONG kPlanReadRoom = kMaxPlannedText + 1;
 // Tries of one step's edit-session request that fails outright.
 constexpr int kRequestAttempts = 3;
 
-const WCHAR* Wide(const std::u16string& text) { return reinterpret_cast<const WCHAR*>(text.c_str()); }
-
 bool EndsWith(std::u16string_view text, std::u16string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
@@ -310,7 +308,7 @@ void TextService::Step(StepwiseReplace& run, TfEditCookie ec) {
       --run.deleteCount;
     } else if (!run.insertText.empty()) {
       ComRef<ITfRange> end = CollapsedClone(ec, run.range.Get(), TF_ANCHOR_END);
-      const bool ok = end && SUCCEEDED(end->SetText(ec, 0, Wide(run.insertText),
+      const bool ok = end && SUCCEEDED(end->SetText(ec, 0, WidePtr(run.insertText),
                                                     static_cast<LONG>(run.insertText.size())));
       if (ok && FAILED(run.range->ShiftEndToRange(ec, end.Get(), TF_ANCHOR_END))) {
         // The new text is in: a failed step now would put the deleted end back
@@ -337,7 +335,7 @@ void TextService::RestoreDeleted(StepwiseReplace& run, TfEditCookie ec) {
   const std::u16string tail = run.plannedText.substr(run.plannedText.size() - run.deleted);
   for (int attempt = 0; attempt < kRequestAttempts && run.deleted > 0; ++attempt) {
     ComRef<ITfRange> end = CollapsedClone(ec, run.range.Get(), TF_ANCHOR_END);
-    if (end && SUCCEEDED(end->SetText(ec, 0, Wide(tail), static_cast<LONG>(tail.size())))) {
+    if (end && SUCCEEDED(end->SetText(ec, 0, WidePtr(tail), static_cast<LONG>(tail.size())))) {
       run.range->ShiftEndToRange(ec, end.Get(), TF_ANCHOR_END);
       PutCaretAfter(ec, run.context.Get(), run.range.Get());
       run.deleted = 0;
