@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "common/win/ComBoundary.h"
 #include "common/win/SettingsReader.h"
 #include "engine/LanguageChooser.h"
 #include "textservice/SuggestionChoice.h"
@@ -54,13 +55,13 @@ bool TextService::AcceptCandidate(int index, wchar_t ch) {
 }
 
 void TextService::AcceptShown(int index) {
-  try {
-    // A click is a call of its own; its synchronous sessions nest in it.
-    LanguageStateReadScope settingsRead;
-    if (!AcceptCandidate(index, L' ') && shown_.decision.word.empty()) HideSuggestion();
-  } catch (...) {
-    HideSuggestion();
-  }
+  CallAtBoundary(
+      [&] {
+        // A click is a call of its own; its synchronous sessions nest in it.
+        LanguageStateReadScope settingsRead;
+        if (!AcceptCandidate(index, L' ') && shown_.decision.word.empty()) HideSuggestion();
+      },
+      [this] { HideSuggestion(); });
 }
 
 void TextService::HideSuggestionAsync() {
@@ -209,7 +210,8 @@ LRESULT CALLBACK TextService::WindowProcedureHook(int code, WPARAM wParam, LPARA
 LRESULT CALLBACK TextService::SubclassProcedure(HWND window, UINT message, WPARAM wParam,
                                                 LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
   auto* service = reinterpret_cast<TextService*>(data);
-  try {
+  // The application's window goes on regardless of what happens here.
+  CallAtBoundary([&] {
     switch (message) {
       case WM_WINDOWPOSCHANGED:
         if (service->WindowRectChanged(window)) service->RequestOverlayRefresh();
@@ -227,23 +229,18 @@ LRESULT CALLBACK TextService::SubclassProcedure(HWND window, UINT message, WPARA
       default:
         break;
     }
-  } catch (...) {
-    // The application's window goes on regardless.
-  }
+  });
   return DefSubclassProc(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK TextService::RelayProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
   auto* service = reinterpret_cast<TextService*>(data);
-  try {
-    if (message == kRelayRefreshMessage) {
-      service->RequestOverlayRefresh();
-      return 0;
-    }
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, RelayProcedure, id);
-  } catch (...) {
+  if (message == kRelayRefreshMessage) {
+    CallAtBoundary([service] { service->RequestOverlayRefresh(); });
+    return 0;
   }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(window, RelayProcedure, id);
   return DefSubclassProc(window, message, wParam, lParam);
 }
 

@@ -4,6 +4,7 @@
 #include <inputscope.h>
 
 #include "common/HighlightColors.h"
+#include "common/win/ComBoundary.h"
 #include "common/win/ActiveHere.h"
 #include "common/win/Settings.h"
 #include "common/win/SettingsReader.h"
@@ -58,25 +59,24 @@ bool TextChanged(ITfEditRecord* record) {
 }  // namespace
 
 STDMETHODIMP TextService::OnEndEdit(ITfContext* context, TfEditCookie ec, ITfEditRecord* record) {
-  try {
-    // Keys the document refused to take so far get another try at each change.
-    if (OwesKeysTo(context)) RetryOwedKeys(HoldRef(context), 1, false);
-    BrakeTimer timer;
-    LanguageStateReadScope settingsRead;
-    if (BrakeEngaged()) {
-      HideSuggestion();
-      return S_OK;
-    }
-    if (TextChanged(record)) {
-      keys_.typing = !keys_.clickedSinceTyping.load();
-      RefreshAtCaret(context, ec);
-      return S_OK;
-    }
-    SelectionMoved(context, ec);
-  } catch (...) {
-    HideSuggestion();
-  }
-  return S_OK;
+  return CallAtBoundary(
+      [&] {
+        // Keys the document refused to take so far get another try at each change.
+        if (OwesKeysTo(context)) RetryOwedKeys(HoldRef(context), 1, false);
+        BrakeTimer timer;
+        LanguageStateReadScope settingsRead;
+        if (BrakeEngaged()) {
+          HideSuggestion();
+          return;
+        }
+        if (TextChanged(record)) {
+          keys_.typing = !keys_.clickedSinceTyping.load();
+          RefreshAtCaret(context, ec);
+          return;
+        }
+        SelectionMoved(context, ec);
+      },
+      [this] { HideSuggestion(); });
 }
 
 void TextService::SelectionMoved(ITfContext* context, TfEditCookie ec) {
