@@ -10,6 +10,7 @@
 #include "engine/LanguageChooser.h"
 #include "textservice/SuggestionChoice.h"
 #include "textservice/win/Module.h"
+#include "textservice/win/RangeEdits.h"
 #include "textservice/win/TextService.h"
 #include "textservice/win/WindowWatch.h"
 
@@ -34,22 +35,20 @@ bool TextService::AcceptCandidate(int index, wchar_t ch) {
   if (!choice) return false;
 
   const std::u16string target = choice->chosen + static_cast<char16_t>(ch);
-  auto run = std::make_shared<StepwiseReplace>();
+  auto run = std::make_shared<StepwiseReplacement>();
   run->context = context_;
   run->target = target;
-  run->plan = [this, word = shown.word, shownRange](TfEditCookie ec, StepwiseReplace& r) {
+  run->plan = [word = shown.word, shownRange](TfEditCookie ec, StepwiseReplacement& r) {
     r.range = FindBeforeCaret(ec, r.context.Get(), word);
     if (!r.range) r.range = shownRange;
   };
   run->onDone = [this, word = shown.word, target, asCorrection = choice->asCorrection,
-                 learnOnKeep = choice->learnOnKeep](TfEditCookie ec, StepwiseReplace& r, bool ok) {
+                 learnOnKeep = choice->learnOnKeep](TfEditCookie, StepwiseReplacement&, bool ok) {
     if (!ok) return;
-    PutCaretAfter(ec, r.context.Get(), r.range.Get());
     if (asCorrection) lastCorrection_ = {true, word, target, 0, learnOnKeep};
     RecordRecentWord(recentWords_, target);
   };
-  const bool later = RunSteps(run);
-  const bool result = run->finished ? run->succeeded : later;
+  const bool result = StartRun(run);
   if (result && choice->learnIt) Learn(shown.word, false);
   return result;
 }

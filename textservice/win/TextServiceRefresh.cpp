@@ -10,6 +10,7 @@
 #include "common/win/SettingsReader.h"
 #include "textservice/Brake.h"
 #include "textservice/FieldRules.h"
+#include "textservice/win/RangeEdits.h"
 #include "textservice/win/TextService.h"
 
 namespace tesselin {
