@@ -30,7 +30,7 @@ bool TextService::AcceptCandidate(int index, wchar_t ch) {
   const ComRef<ITfRange> shownRange = shown_.wordRange;
   const CorrectionEngine& engine = EngineFor(lastLanguage_);
   const std::optional<CandidateChoice> choice =
-      ChooseCandidate(shown, index, kept_.Holds(shown.word),
+      ChooseCandidate(shown, index, words_.kept.Holds(shown.word),
                       [&engine](std::u16string_view word) { return engine.IsUnknownWord(word); });
   if (!choice) return false;
 

@@ -89,8 +89,7 @@ STDMETHODIMP TextService::Deactivate() {
     HideSuggestion();
     ClearShown();
     ClearLastCorrection();
-    kept_.Clear();
-    finished_.previousWord.clear();
+    words_.StartOver();
     owedKeys_.clear();
     if (keySinkAdvised_ && threadMgr_) {
       if (auto keystrokes = threadMgr_.As<ITfKeystrokeMgr>()) {
@@ -120,15 +119,8 @@ STDMETHODIMP TextService::OnSetFocus(ITfDocumentMgr* focused, ITfDocumentMgr*) {
 
 void TextService::FocusOn(ComRef<ITfContext> top) {
   ClearShown();
-  kept_.Clear();
-  finished_.previousWord.clear();
-  keys_.lastLearnedWord.clear();
-  leaveAloneWord_.clear();
-  keys_.pasteKeyPressed = false;
-  keys_.typing = false;
-  lastSeen_.valid = false;
-  keys_.keyCharRun = 0;
-  keys_.lettersTyped = 0;
+  words_.StartOver();
+  keys_.ForgetTyping();
 
   UnadviseContextSinks();
   context_ = std::move(top);

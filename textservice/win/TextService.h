@@ -22,7 +22,7 @@
 #include "textservice/KeyHandler.h"
 #include "textservice/StepPlan.h"
 #include "textservice/win/TsfDeclarations.h"
-#include "textservice/WordWatch.h"
+#include "textservice/WordTracking.h"
 #include "textservice/win/ComRef.h"
 #include "textservice/win/StepwiseReplacement.h"
 #include "textservice/win/SuggestionView.h"
@@ -248,11 +248,8 @@ class TextService final : public ITfTextInputProcessorEx,
   LastCorrection lastCorrection_;
   bool keyFollows_ = false;
   EchoTracker echoes_;
-  KeptWord kept_;
-  FinishedWords finished_;
+  WordTracking words_;
   ShownDecision shown_;
-  std::u16string leaveAloneWord_;
-  SeenWord lastSeen_;
   Language lastLanguage_ = Language::English;
 
   std::unique_ptr<SuggestionView> window_;

@@ -32,7 +32,7 @@ bool TextService::ReadCaretContext(TfEditCookie ec, ITfRange* selection, Languag
   }
 
   const bool includeCurrent =
-      !keys_.pasteKeyPressed && (leaveAloneWord_.empty() || !EndsWith(out.before, leaveAloneWord_));
+      !keys_.pasteKeyPressed && (words_.leaveAloneWord.empty() || !EndsWith(out.before, words_.leaveAloneWord));
   out.language = chooser_.ChooseLanguage(out.before, selected == Language::German, recentWords_,
                                          includeCurrent);
   out.decision = EngineFor(out.language).Decide(out.before, out.reachesDocumentStart);

@@ -50,7 +50,7 @@ void TextService::KeyBody(TfEditCookie ec, const std::shared_ptr<StepwiseReplace
   if (SUCCEEDED(selection->IsEmpty(ec, &empty)) && empty) ReadCaretContext(ec, selection.Get(), c);
 
   Decision& d = c.decision;
-  if (!d.word.empty() && (kept_.Holds(d.word) || d.word == leaveAloneWord_)) {
+  if (!d.word.empty() && (words_.kept.Holds(d.word) || d.word == words_.leaveAloneWord)) {
     d.replace = false;
     d.replaceIgnoringSentenceStart = false;
   }
@@ -144,9 +144,9 @@ bool TextService::RevertLastCorrection() {
       SettleOwedKey(ec, r.context.Get(), {0, true});
     }
   };
-  kept_ = KeptWord{true, lastCorrection_.typedWord, lastCorrection_.learnOnKeep};
+  words_.kept = KeptWord{true, lastCorrection_.typedWord, lastCorrection_.learnOnKeep};
   const bool result = StartRun(run);
-  if (!result) kept_.Clear();
+  if (!result) words_.kept.Clear();
   return result;
 }
 
