@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "candidatewindow/CandidateWindow.h"
+#include "common/win/WinHandles.h"
 
 namespace tesselin {
 namespace {
@@ -38,7 +39,7 @@ struct FontMeasure {
   }
   int Width(const std::u16string& text) const {
     SIZE size{};
-    GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()), &size);
+    GetTextExtentPoint32W(dc, WidePtr(text), static_cast<int>(text.size()), &size);
     return size.cx;
   }
   int LineHeight() const {

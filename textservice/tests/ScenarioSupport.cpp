@@ -6,6 +6,7 @@
 #include "common/win/LearnedWordsFile.h"
 #include "common/win/LearnedWordsRewrite.h"
 #include "common/win/SettingsWriter.h"
+#include "common/win/WinHandles.h"
 #include "textservice/win/ServiceIds.h"
 
 namespace tesselin::scenario {
@@ -58,7 +59,7 @@ std::vector<std::string> LearnedFileLines(size_t minLines) {
 void SetShowPopup(bool show) { Writer().SetShowPopup(show); }
 
 void ExcludeThisApplication(bool exclude) {
-  const std::wstring key(reinterpret_cast<const wchar_t*>(HostAppKey().c_str()));
+  const std::wstring key(WidePtr(HostAppKey()));
   HKEY subkey = nullptr;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Tesselin\\ExcludedApps", 0, nullptr, 0,
                       KEY_WRITE, nullptr, &subkey, nullptr) == ERROR_SUCCESS) {

@@ -4,11 +4,13 @@
 #include <inputscope.h>
 
 #include "common/HighlightColors.h"
+#include "common/win/ComBoundary.h"
 #include "common/win/ActiveHere.h"
 #include "common/win/Settings.h"
 #include "common/win/SettingsReader.h"
 #include "textservice/Brake.h"
 #include "textservice/FieldRules.h"
+#include "textservice/win/RangeEdits.h"
 #include "textservice/win/TextService.h"
 
 namespace tesselin {
@@ -58,25 +60,24 @@ bool TextChanged(ITfEditRecord* record) {
 }  // namespace
 
 STDMETHODIMP TextService::OnEndEdit(ITfContext* context, TfEditCookie ec, ITfEditRecord* record) {
-  try {
-    // Keys the document refused to take so far get another try at each change.
-    if (OwesKeysTo(context)) RetryOwedKeys(HoldRef(context), 1, false);
-    BrakeTimer timer;
-    LanguageStateReadScope settingsRead;
-    if (BrakeEngaged()) {
-      HideSuggestion();
-      return S_OK;
-    }
-    if (TextChanged(record)) {
-      keys_.typing = !keys_.clickedSinceTyping.load();
-      RefreshAtCaret(context, ec);
-      return S_OK;
-    }
-    SelectionMoved(context, ec);
-  } catch (...) {
-    HideSuggestion();
-  }
-  return S_OK;
+  return CallAtBoundary(
+      [&] {
+        // Keys the document refused to take so far get another try at each change.
+        if (OwesKeysTo(context)) RetryOwedKeys(HoldRef(context), 1, false);
+        BrakeTimer timer;
+        LanguageStateReadScope settingsRead;
+        if (BrakeEngaged()) {
+          HideSuggestion();
+          return;
+        }
+        if (TextChanged(record)) {
+          keys_.typing = !keys_.clickedSinceTyping.load();
+          RefreshAtCaret(context, ec);
+          return;
+        }
+        SelectionMoved(context, ec);
+      },
+      [this] { HideSuggestion(); });
 }
 
 void TextService::SelectionMoved(ITfContext* context, TfEditCookie ec) {
@@ -98,21 +99,14 @@ void TextService::SelectionMoved(ITfContext* context, TfEditCookie ec) {
     echo = OwnEditPending();
   }
   if (echo) return;
-  // The user moved the caret.
-  if (!kept_.Holds(word)) kept_.Clear();
-  if (word.empty() || word != finished_.previousWord) {
-    finished_.previousWord.clear();
-    lastSeen_.valid = false;
-  }
+  words_.CaretMovedTo(word);
 }
 
 void TextService::StandAside() {
   HideSuggestion();
   ClearShown();
   ClearLastCorrection();
-  kept_.Clear();
-  finished_.previousWord.clear();
-  lastSeen_.valid = false;
+  words_.StandAside();
 }
 
 bool TextService::IsProseField(ITfContext* context, TfEditCookie ec) {
@@ -152,9 +146,7 @@ void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
     echoes_.replacementSettled = false;
     HideSuggestion();
     ClearShown();
-    finished_.previousWord.clear();
-    finished_.previousWordUnknown = false;
-    lastSeen_.valid = false;
+    words_.OwnEditUnderWay();
     return;
   }
   if (!IsProseField(context, ec) || !IsActiveHere()) {
@@ -206,29 +198,29 @@ void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
     d = c.decision;
 
     const bool grewUntyped =
-        GrewFasterThanTyped(lastSeen_, keys_.keyCharRun, d.word, kept_.Holds(d.word));
-    if ((keys_.pasteKeyPressed || grewUntyped) && !d.word.empty()) leaveAloneWord_ = d.word;
+        GrewFasterThanTyped(words_.lastSeen, keys_.keyCharRun, d.word, words_.kept.Holds(d.word));
+    if ((keys_.pasteKeyPressed || grewUntyped) && !d.word.empty()) words_.leaveAloneWord = d.word;
 
-    const bool leave = !leaveAloneWord_.empty() && leaveAloneWord_ == d.word;
-    if (!leaveAloneWord_.empty() && leaveAloneWord_ != d.word) leaveAloneWord_.clear();
-    if (leave) kept_.Clear();
+    const bool leave = !words_.leaveAloneWord.empty() && words_.leaveAloneWord == d.word;
+    if (!words_.leaveAloneWord.empty() && words_.leaveAloneWord != d.word) words_.leaveAloneWord.clear();
+    if (leave) words_.kept.Clear();
 
-    if (auto learn = WatchKeptWord(kept_, c.before, d.word, d.replace,
+    if (auto learn = WatchKeptWord(words_.kept, c.before, d.word, d.replace,
                                    d.replaceIgnoringSentenceStart)) {
       Learn(*learn, false);
     }
     const CorrectionEngine& engine = EngineFor(c.language);
-    const FinishedWords::Outcome outcome = finished_.CountTypedWord(
+    const FinishedWords::Outcome outcome = words_.finished.CountTypedWord(
         c.before, d.word, d.replace,
         [&engine](std::u16string_view word) { return engine.IsUnknownWord(word); });
     if (outcome.recentWord) RecordRecentWord(recentWords_, *outcome.recentWord);
     if (outcome.learnWord) Learn(*outcome.learnWord, true);
 
-    finished_.trackFinishedWords = !leave && !keys_.pasteKeyPressed;
-    if (!finished_.trackFinishedWords) finished_.previousWordUnknown = false;
+    words_.finished.trackFinishedWords = !leave && !keys_.pasteKeyPressed;
+    if (!words_.finished.trackFinishedWords) words_.finished.previousWordUnknown = false;
     if (leave) d = Decision{};
   } else {
-    lastSeen_.valid = false;
+    words_.lastSeen.valid = false;
   }
 
   if (!d.word.empty() && caretKnown) {
@@ -246,10 +238,8 @@ void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
 }
 
 void TextService::CancelWord() {
-  leaveAloneWord_ = shown_.decision.word;
+  words_.LeaveAlone(shown_.decision.word);
   keys_.typing = false;
-  kept_.Clear();
-  finished_.previousWordUnknown = false;
   ClearShown();
   HideSuggestion();
 }
