@@ -22,7 +22,7 @@ std::wstring UpdateInstallerPath() {
 UpdaterConfig BuiltInUpdaterConfig() {
   return UpdaterConfig{kBuiltInManifestUrl,
                        std::vector<unsigned char>(std::begin(kBuiltInSigningKey), std::end(kBuiltInSigningKey)),
-                       TESSELIN_VERSION_TEXT, UpdateInstallerPath()};
+                       kBuiltInRunningVersion, UpdateInstallerPath()};
 }
 
 }  // namespace tesselin
