@@ -17,5 +17,7 @@ if [ -d "$windows/bin" ]; then
     echo "== $(basename "$b") (under Wine)"
     xvfb-run -a cmake/wine-run.sh "$b"
   done
+  # openssl on the updater benchmark's data, for comparison in the same run.
+  updater/win/bench_openssl.sh "$windows/bin/updater-bench"
 fi
 [ $found = 1 ] || echo "no benchmarks built"

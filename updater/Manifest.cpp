@@ -30,14 +30,6 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
   return lines;
 }
 
-bool IsVersionText(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (!((c >= '0' && c <= '9') || c == '.')) return false;
-  }
-  return true;
-}
-
 int LowerHexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -59,11 +51,19 @@ std::optional<std::vector<unsigned char>> DecodeSignature(std::string_view text)
 
 }  // namespace
 
+bool IsManifestVersion(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || c == '.')) return false;
+  }
+  return true;
+}
+
 std::optional<UpdateOffer> ParseManifest(std::string_view bytes) {
   if (bytes.size() > kManifestMaxBytes) return std::nullopt;
   const std::vector<std::string_view> lines = SplitLines(bytes);
   if (lines.size() != kManifestLines) return std::nullopt;
-  if (!IsVersionText(lines[0])) return std::nullopt;
+  if (!IsManifestVersion(lines[0])) return std::nullopt;
   if (lines[1].size() < kHttpsPrefix.size() || !lines[1].starts_with(kHttpsPrefix)) return std::nullopt;
   // Only the length: the download compares the digest byte for byte, so a
   // digest in another spelling is refused there.

@@ -13,6 +13,9 @@ namespace tesselin {
 // A longer manifest is refused before it is read.
 inline constexpr size_t kManifestMaxBytes = 4096;
 
+// The version line's rule: not empty, only the digits 0 to 9 and dots.
+bool IsManifestVersion(std::string_view text);
+
 // The offer when the bytes hold exactly four lines that each follow their
 // rule; nothing otherwise. The signature is not checked here.
 std::optional<UpdateOffer> ParseManifest(std::string_view bytes);

@@ -59,7 +59,7 @@ TEST(ParseManifest, FollowsTheLineRules) {
       {"upper-case digest (refused later, by the download)", Lines(kVersion, kUrl, Upper(kDigest), kSignature), true},
       {"upper-case signature", Lines(kVersion, kUrl, kDigest, Upper(kSignature)), false},
       {"one upper-case signature digit", Lines(kVersion, kUrl, kDigest, kSignature.substr(0, 127) + "F"), false},
-      {"signature with a non-hexadecimal digit", Lines(kVersion, kUrl, kDigest, "g" + kSignature.substr(1)), false},
+      {"signature with a non-hexadecimal digit", Lines(kVersion, kUrl, kDigest, kSignature.substr(0, 127) + "g"), false},
       {"signature of 127 characters", Lines(kVersion, kUrl, kDigest, kSignature.substr(1)), false},
       {"signature of 130 characters", Lines(kVersion, kUrl, kDigest, kSignature + "00"), false},
       {"exactly 4096 bytes", Lines(kVersion, longUrl, kDigest, kSignature), true},

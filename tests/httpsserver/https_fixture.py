@@ -81,16 +81,18 @@ def distrust_ca(state, prefix):
 
 
 def stop_server(state):
+    """Ends the server this fixture started; False when it had ended already."""
     try:
         with open(os.path.join(state, "pid")) as f:
             pid = int(f.read())
     except (OSError, ValueError):
-        return
+        return True
+    os.remove(os.path.join(state, "pid"))
     try:
         os.kill(pid, signal.SIGTERM)
     except ProcessLookupError:
-        pass
-    os.remove(os.path.join(state, "pid"))
+        return False
+    return True
 
 
 def wait_until_serving(state, server):
@@ -139,8 +141,11 @@ def start(args):
 
 def stop(args):
     state = os.path.abspath(args.state)
-    stop_server(state)
+    alive = stop_server(state)
     distrust_ca(state, args.prefix)
+    if not alive:
+        # The tests that needed it have failed for a reason of ours, not theirs.
+        sys.exit("the https server had ended before the fixture stopped it; see server.err")
 
 
 def main():

@@ -3,7 +3,8 @@
 
 Serves the files under --root on 127.0.0.1 (port --port, 0 for any free one)
 with the certificate --cert/--key, writes the port it listens on to
---port-file and one line per request ("GET /path user-agent") to --log.
+--port-file and one line per request ("GET /path user-agent") to --log, and
+one line per failed TLS handshake ("TLS handshake failed: reason").
 
 Query parameters shape an answer, so that tests can meet the network's
 faults: ?cut=N announces the whole file but sends only its first N bytes and
@@ -77,7 +78,11 @@ class Server(http.server.ThreadingHTTPServer):
     def finish_request(self, request, client_address):
         try:
             tls = self.context.wrap_socket(request, server_side=True)
-        except (ssl.SSLError, OSError):
+        except (ssl.SSLError, OSError) as error:
+            # A client that refuses the certificate ends here: say so, since
+            # the client itself sees only "secure channel error".
+            with self.log_lock, open(self.log_path, "a") as log:
+                log.write("TLS handshake failed: %s\n" % error)
             return
         try:
             super().finish_request(tls, client_address)

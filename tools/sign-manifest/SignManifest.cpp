@@ -27,10 +27,14 @@
 #include <string_view>
 #include <vector>
 
+#include "updater/HexText.h"
+#include "updater/Manifest.h"
+
 namespace {
 
+using tesselin::LowerHex;
+
 constexpr size_t kInstallerMaxBytes = 67108864;
-constexpr size_t kManifestMaxBytes = 4096;
 constexpr std::string_view kUsage =
     "usage: sign-manifest --key KEY.pem --version V --url URL --out update.txt INSTALLER\n"
     "       sign-manifest --public-blob KEY.pem\n";
@@ -55,25 +59,6 @@ struct FileClose {
   void operator()(FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<FILE, FileClose>;
-
-std::string LowerHex(const unsigned char* bytes, size_t count) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(count * 2);
-  for (size_t i = 0; i < count; ++i) {
-    text += kDigits[bytes[i] >> 4];
-    text += kDigits[bytes[i] & 0xF];
-  }
-  return text;
-}
-
-bool IsVersionText(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (!((c >= '0' && c <= '9') || c == '.')) return false;
-  }
-  return true;
-}
 
 // An https:// address of visible ASCII characters: anything else would not
 // survive as one manifest line or is not what the updater fetches.
@@ -218,16 +203,22 @@ std::optional<SignRequest> ParseSignArguments(const std::vector<std::string>& ar
 }
 
 void Sign(const SignRequest& request) {
-  if (!IsVersionText(request.version)) {
+  if (!tesselin::IsManifestVersion(request.version)) {
     throw Failure{"the version \"" + request.version + "\" may hold only the digits 0 to 9 and dots"};
   }
   if (!IsInstallerUrl(request.url)) {
     throw Failure{"the URL \"" + request.url + "\" must begin with https:// and hold no spaces or control characters"};
   }
   const Pkey key = ReadP256Key(request.key, false);
-  const std::string message = request.version + "\n" + request.url + "\n" + InstallerDigest(request.installer);
+  const tesselin::UpdateOffer offer{request.version, request.url, InstallerDigest(request.installer), {}};
+  const std::string message = tesselin::SignedManifestMessage(offer);
   const std::string manifest = message + "\n" + SignatureHex(key.get(), message) + "\n";
-  if (manifest.size() > kManifestMaxBytes) throw Failure{"the manifest would be larger than 4096 bytes; shorten the URL"};
+  if (manifest.size() > tesselin::kManifestMaxBytes) {
+    throw Failure{"the manifest would be larger than 4096 bytes; shorten the URL"};
+  }
+  // What the updater reads back must be what was signed.
+  const std::optional<tesselin::UpdateOffer> reread = tesselin::ParseManifest(manifest);
+  if (!reread || tesselin::SignedManifestMessage(*reread) != message) throw Failure{"the manifest does not read back"};
   WriteFileWhole(request.out, manifest);
 }
 

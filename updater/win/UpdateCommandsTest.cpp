@@ -112,43 +112,39 @@ TEST(InstallOfferedUpdate, StartsNothingWithoutAnOffer) {
   EXPECT_EQ(server.RequestCount("/install-none/"), requestsBefore);
 }
 
-TEST(InstallOfferedUpdate, DownloadsTheStoredOfferWhenTheManifestIsGone) {
-  MessageWindow window;
-  const UpdateOffer stored = Publish("install-gone", "2026.12.22.1", "stored installer");
-  TestServer::Get().Remove("install-gone/update.txt");
-  const std::wstring path = testing::FreshFolder(L"install") + L"\\Tesselin-Update.exe";
-  Updater updater(testing::TestConfig("install-gone/update.txt", kRunning, path));
-  updater.StoreOffer(stored);
-  EXPECT_TRUE(updater.InstallOfferedUpdate(window.Handle()));
-  EXPECT_EQ(window.Wait(WM_UPDATE_DOWNLOADED), kUpdateDownloadReady);
-  EXPECT_EQ(testing::ReadWholeFile(path), "stored installer");
-  EXPECT_EQ(updater.GetOffer(), stored);
-}
+struct InstallCase {
+  const char* name;
+  bool newerPublished;   // a newer manifest appeared after the offer was stored
+  bool manifestGone;     // the manifest can no longer be fetched
+  bool installerGone;    // nor the stored offer's installer
+  WPARAM downloaded;
+  std::optional<std::string> installed;  // the installer file afterwards
+  bool newerStored;      // the stored offer afterwards is the newer one
+};
 
-TEST(InstallOfferedUpdate, DownloadsAndStoresANewerOfferThatAppeared) {
+TEST(InstallOfferedUpdate, DownloadsTheNewestSignedOfferAndKeepsItStored) {
+  const InstallCase cases[] = {
+      {"manifest gone: the stored offer", false, true, false, kUpdateDownloadReady, "stored installer", false},
+      {"a newer manifest: the newer offer", true, false, false, kUpdateDownloadReady, "newer installer", true},
+      {"nothing to download: failure, the offer stays", false, true, true, kUpdateDownloadFailed, std::nullopt, false},
+  };
   MessageWindow window;
-  const UpdateOffer stored = Publish("install-newer", "2026.12.22.1", "stored installer");
-  const UpdateOffer newer = Publish("install-newer", "2026.12.23.1", "newer installer");
-  const std::wstring path = testing::FreshFolder(L"install") + L"\\Tesselin-Update.exe";
-  Updater updater(testing::TestConfig("install-newer/update.txt", kRunning, path));
-  updater.StoreOffer(stored);
-  EXPECT_TRUE(updater.InstallOfferedUpdate(window.Handle()));
-  EXPECT_EQ(window.Wait(WM_UPDATE_DOWNLOADED), kUpdateDownloadReady);
-  EXPECT_EQ(testing::ReadWholeFile(path), "newer installer");
-  EXPECT_EQ(updater.GetOffer(), newer);
-}
-
-TEST(InstallOfferedUpdate, ReportsAFailedDownloadAndKeepsTheOffer) {
-  MessageWindow window;
-  UpdateOffer stored = Publish("install-fail", "2026.12.22.1", "stored installer");
-  TestServer::Get().Remove("install-fail/update.txt");
-  TestServer::Get().Remove("install-fail/setup-2026.12.22.1.exe");
-  Updater updater(testing::TestConfig("install-fail/update.txt", kRunning,
-                                      testing::FreshFolder(L"install") + L"\\Tesselin-Update.exe"));
-  updater.StoreOffer(stored);
-  EXPECT_TRUE(updater.InstallOfferedUpdate(window.Handle()));
-  EXPECT_EQ(window.Wait(WM_UPDATE_DOWNLOADED), kUpdateDownloadFailed);
-  EXPECT_EQ(updater.GetOffer(), stored);
+  int n = 0;
+  for (const InstallCase& c : cases) {
+    const std::string folder = "install" + std::to_string(n++);
+    const UpdateOffer stored = Publish(folder, "2026.12.22.1", "stored installer");
+    std::optional<UpdateOffer> newer;
+    if (c.newerPublished) newer = Publish(folder, "2026.12.23.1", "newer installer");
+    if (c.manifestGone) TestServer::Get().Remove(folder + "/update.txt");
+    if (c.installerGone) TestServer::Get().Remove(folder + "/setup-2026.12.22.1.exe");
+    const std::wstring path = testing::FreshFolder(L"install") + L"\\Tesselin-Update.exe";
+    Updater updater(testing::TestConfig(folder + "/update.txt", kRunning, path));
+    updater.StoreOffer(stored);
+    EXPECT_TRUE(updater.InstallOfferedUpdate(window.Handle())) << c.name;
+    EXPECT_EQ(window.Wait(WM_UPDATE_DOWNLOADED), c.downloaded) << c.name;
+    EXPECT_EQ(testing::ReadWholeFile(path), c.installed) << c.name;
+    EXPECT_EQ(updater.GetOffer(), c.newerStored ? newer : stored) << c.name;
+  }
 }
 
 // The real checker thread: woken, it checks at once (no check has run yet),

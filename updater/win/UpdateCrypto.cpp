@@ -6,6 +6,7 @@
 #include <array>
 
 #include "common/win/WinHandles.h"
+#include "updater/HexText.h"
 #include "updater/Manifest.h"
 
 namespace tesselin {
@@ -45,16 +46,6 @@ AlgorithmProvider OpenAlgorithm(const wchar_t* name) {
   BCRYPT_ALG_HANDLE handle = nullptr;
   if (!Succeeded(BCryptOpenAlgorithmProvider(&handle, name, nullptr, 0))) return {};
   return AlgorithmProvider(handle);
-}
-
-std::string LowerHex(const unsigned char* bytes, size_t count) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text(count * 2, '0');
-  for (size_t i = 0; i < count; ++i) {
-    text[2 * i] = kDigits[bytes[i] >> 4];
-    text[2 * i + 1] = kDigits[bytes[i] & 0xF];
-  }
-  return text;
 }
 
 // BCryptHash takes the input length as a ULONG: larger inputs go in pieces.

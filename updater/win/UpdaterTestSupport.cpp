@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "updater/HexText.h"
 #include "updater/win/UpdateCrypto.h"
 
 namespace tesselin::testing {
@@ -114,13 +115,7 @@ std::string SignManifest(std::string_view version, std::string_view url, std::st
   if (ecdsa) BCryptCloseAlgorithmProvider(ecdsa, 0);
   if (sha) BCryptCloseAlgorithmProvider(sha, 0);
   if (!signedOk) throw std::runtime_error("CNG could not sign the test manifest");
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char byte : signature) {
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 0xF];
-  }
-  return message + "\n" + hex + "\n";
+  return message + "\n" + LowerHex(signature.data(), signature.size()) + "\n";
 }
 
 std::wstring FreshFolder(std::wstring_view name) {
