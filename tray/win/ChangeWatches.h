@@ -38,7 +38,6 @@ class LearnedWordsWatch {
   // The window's answer: re-arm (opening a new notification when the old one
   // failed) and register a new one-shot wait.
   void OnChanged();
-  bool Watching() const { return notification_.Valid(); }
 
  private:
   void RegisterWait();

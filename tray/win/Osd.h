@@ -25,9 +25,6 @@ class Osd {
   // Shows `text`, or replaces the text shown, and restarts the 1.3 s.
   void Show(const std::u16string& text);
 
-  HWND Window() const { return window_; }
-  int FontDpi() const { return fontDpi_; }
-
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   bool EnsureWindow();

@@ -47,6 +47,12 @@ void TrayApp::Start() {
   StartUpdateChecker(window_);
 }
 
+bool TrayApp::HotKeyRegistered(int id) const {
+  if (id == HOTKEY_TOGGLE_ENABLED) return toggleEnabledHotKey_;
+  if (id == HOTKEY_SWITCH_LANGUAGE) return switchLanguageHotKey_;
+  return false;
+}
+
 void TrayApp::RunMessageLoop() {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {

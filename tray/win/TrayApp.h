@@ -29,6 +29,9 @@ class TrayApp {
   void RunMessageLoop();
 
   HWND Window() const { return window_; }
+  // Whether start-up registered the hot key of that id (the menu marks a
+  // hot key that another program holds).
+  bool HotKeyRegistered(int id) const;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

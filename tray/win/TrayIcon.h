@@ -41,7 +41,6 @@ class TrayIcon {
   void ShowBalloon(const BalloonText& balloon, BalloonAction onClick);
 
   PendingBalloonAction& Balloon() { return balloon_; }
-  HICON CurrentIcon() const { return icon_.Get(); }
 
  private:
   NOTIFYICONDATAW record_{};
