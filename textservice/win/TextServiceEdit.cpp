@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/win/SettingsReader.h"
+#include "engine/LanguageDecision.h"
 #include "textservice/win/CallbackEditSession.h"
 #include "textservice/win/TextService.h"
 
@@ -90,9 +91,11 @@ bool TextService::ReadCaretContext(TfEditCookie ec, ITfRange* selection, bool se
 
   const bool includeCurrent =
       !keys_.pasteKeyPressed && (leaveAloneWord_.empty() || !EndsWith(out.before, leaveAloneWord_));
-  out.isGerman = chooser_.ChooseLanguage(out.before, selectedGerman, recentWords_,
-                                         includeCurrent) == Language::German;
-  out.decision = EngineFor(out.isGerman).Decide(out.before, out.reachesDocumentStart);
+  LanguageDecision decided = DecideInChosenLanguage({chooser_, english_, german_}, out.before,
+                                                    out.reachesDocumentStart, selectedGerman, recentWords_,
+                                                    includeCurrent);
+  out.isGerman = decided.language == Language::German;
+  out.decision = std::move(decided.decision);
 
   if (!out.decision.word.empty()) {
     const auto start = static_cast<LONG>(out.decision.start);
