@@ -225,6 +225,8 @@ TEST_F(BuiltDictionaries, EnglishDecisionsOnTheBuiltData) {
       // it (Didi, Haas, Hye); such a name and its 's form, typed, stay.
       {u"and diid", u"did"},       {u"we haad", u"had"},          {u"I saw yhe", u"the"},
       {u"I met Didi", u""},        {u"at Haas's", u""},
+      // Common misspellings come from the misspellings table (verbouse was Beehouse).
+      {u"an algorhytm", u"algorithm"}, {u"so verbouse", u"verbose"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(EncodeUtf8(c.context));

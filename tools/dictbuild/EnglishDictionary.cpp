@@ -7,6 +7,7 @@
 #include "tools/dictbuild/Corpus.h"
 #include "tools/dictbuild/HandLists.h"
 #include "tools/dictbuild/LanguageSources.h"
+#include "tools/dictbuild/MisspellingList.h"
 #include "tools/dictbuild/SourceText.h"
 
 namespace tesselin::dictbuild {
@@ -80,6 +81,11 @@ std::optional<Dictionary> BuildEnglish(const SourcePaths& paths, std::string& er
   }
   auto lists = ReadLanguageLists(paths.listsDir, "en_US", kAdditionFloor, error);
   if (!lists) return std::nullopt;
+  const auto misspellings = ReadMisspellingList(paths.misspellings);
+  if (!misspellings) {
+    error = "cannot read the misspellings list " + paths.misspellings;
+    return std::nullopt;
+  }
 
   MergeInput input;
   input.corpus = &*corpus;
@@ -114,6 +120,9 @@ std::optional<Dictionary> BuildEnglish(const SourcePaths& paths, std::string& er
   for (const auto& [word, level] : *abbreviations)
     if (level <= kAbbreviationLevel && IsLowerLetters(word) && abbreviationSet.insert(word).second)
       d.abbreviations.push_back(word);
+  // Common misspellings are typed forms with one fixed replacement, like the
+  // contractions, and come after them.
+  AddMisspellings(d, *misspellings);
   d.nounMarkers = lists->nounMarkers;
   d.sStems = lists->sStems;
   return d;
