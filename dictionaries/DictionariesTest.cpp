@@ -227,6 +227,8 @@ TEST_F(BuiltDictionaries, EnglishDecisionsOnTheBuiltData) {
       {u"I met Didi", u""},        {u"at Haas's", u""},
       // Common misspellings come from the misspellings table (verbouse was Beehouse).
       {u"an algorhytm", u"algorithm"}, {u"so verbouse", u"verbose"},
+      // Acronyms that several corpora write in capitals stay as typed (DNS was DNA).
+      {u"the DNS", u""},           {u"the UEFA", u""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(EncodeUtf8(c.context));

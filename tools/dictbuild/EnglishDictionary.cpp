@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/CharCase.h"
+#include "tools/dictbuild/AttestedAcronyms.h"
 #include "tools/dictbuild/Corpus.h"
 #include "tools/dictbuild/HandLists.h"
 #include "tools/dictbuild/LanguageSources.h"
@@ -125,6 +126,9 @@ std::optional<Dictionary> BuildEnglish(const SourcePaths& paths, std::string& er
   AddMisspellings(d, *misspellings);
   d.nounMarkers = lists->nounMarkers;
   d.sStems = lists->sStems;
+  const auto acronyms = ReadAttestedAcronyms(paths.onboardDir, AcronymEvidence{}, error);
+  if (!acronyms) return std::nullopt;
+  AddAcronymCounts(d, *acronyms);
   return d;
 }
 
