@@ -7,8 +7,9 @@
 //   all-capitals words). With --misspellings, a list of real misspellings
 //   ("mistake||correction" or "mistake->correction") is asked of the English
 //   engine, without the entries of --misspellings-exclude (what the built
-//   lists ship). With --hunspell the same typos, misspellings and words are
-//   given to hunspell for comparison.
+//   lists ship). With --hunspell the same typos and misspellings are given to
+//   hunspell for comparison, with --hunspell-text also every word of the
+//   running text (how many correct words hunspell rejects).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +44,7 @@ struct Options {
   size_t samples = 5000;
   unsigned seed = 1;
   bool hunspell = false;
+  bool hunspellText = false;  // also the running text's words (slow: every word of it)
   bool verbose = false;
 };
 
@@ -142,7 +144,7 @@ void EvaluateRunningText(const Engines& engines, Language language, const std::v
           ++words;
           capitalWords += IsAllCapitals(std::u16string_view(document).substr(start, i + 1 - start));
         }
-        if (options.hunspell) allWords.push_back(document.substr(start, i + 1 - start));
+        if (options.hunspellText) allWords.push_back(document.substr(start, i + 1 - start));
       }
     }
   }
@@ -152,7 +154,7 @@ void EvaluateRunningText(const Engines& engines, Language language, const std::v
   std::printf("  words the typed language knows, replaced by the other language's engine: %zu\n", lostToOther);
   std::printf("  all-capitals words changed: %zu of %zu (%.2f %%)\n", capitalsChanged, capitalWords,
               Percent(capitalsChanged, capitalWords));
-  if (options.hunspell) {
+  if (options.hunspellText) {
     std::vector<std::u16string> letterWords;
     for (const std::u16string& w : allWords) {
       if (std::all_of(w.begin(), w.end(), IsAlphabetic)) letterWords.push_back(w);
@@ -253,12 +255,14 @@ int Run(int argc, char** argv) {
       options.misspellingsExcluded.push_back(argv[++i]);
     } else if (argument == "--hunspell") {
       options.hunspell = true;
+    } else if (argument == "--hunspell-text") {
+      options.hunspellText = true;
     } else if (argument == "--verbose") {
       options.verbose = true;
     } else {
       std::fprintf(stderr,
                    "usage: tesselin_eval [--dictionaries DIR] [--typo-dictionaries DIR] [--fortunes DIR] [--samples N] [--seed N] "
-                   "[--misspellings FILE [--misspellings-exclude FILE]...] [--hunspell] [--verbose]\n");
+                   "[--misspellings FILE [--misspellings-exclude FILE]...] [--hunspell] [--hunspell-text] [--verbose]\n");
       return 2;
     }
   }
