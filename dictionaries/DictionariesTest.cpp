@@ -183,6 +183,8 @@ TEST_F(BuiltDictionaries, GermanDecisionsOnTheBuiltData) {
       // Words of speech that an encyclopaedia under-counts stay themselves.
       {u"Ich weiß nicht, wer", u""},       {u"Das ist ja", u""},
       {u"Er sagt nur: geh", u""},           {u"Also mach", u""},   {u"Bitte nimm", u""},
+      // Widely typed one-word spellings are no other words (zufiel, Sodas, hat's).
+      {u"Das ist zuviel", u""},            {u"Wer macht sowas", u""},  {u"Ich hab's", u""},
       // An adjective or verb is not capitalised after an article for a
       // rarer noun homograph; a noun whose capitals dominate still is.
       {u"Das ist ein gutes", u""},         {u"Sie sahen die jungen", u""},
