@@ -1,5 +1,7 @@
 #include "tools/dictbuild/MisspellingList.h"
 
+#include <algorithm>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -26,11 +28,24 @@ std::optional<std::vector<Misspelling>> ReadMisspellingList(const std::string& p
   return entries;
 }
 
+namespace {
+
+// The largest count of a main-list word that begins with `start` and is longer.
+uint64_t CommonestLongerWord(const std::map<std::u16string, uint64_t>& counts, const std::u16string& start) {
+  uint64_t commonest = 0;
+  for (auto it = counts.upper_bound(start); it != counts.end() && it->first.starts_with(start); ++it)
+    commonest = std::max(commonest, it->second);
+  return commonest;
+}
+
+}  // namespace
+
 std::vector<Misspelling> UsableMisspellings(const Dictionary& dictionary,
                                             const std::vector<Misspelling>& candidates) {
-  std::unordered_set<std::u16string> mainWords;
-  for (const auto& line : dictionary.main) mainWords.insert(ToLower(line.spelling));
-  std::unordered_set<std::u16string> known = mainWords;
+  std::map<std::u16string, uint64_t> mainCounts;  // lower-cased, every spelling summed
+  for (const auto& line : dictionary.main) mainCounts[ToLower(line.spelling)] += line.count;
+  std::unordered_set<std::u16string> known;
+  for (const auto& [key, count] : mainCounts) known.insert(key);
   for (const auto& line : dictionary.names) known.insert(ToLower(line.spelling));
   for (const auto& item : dictionary.abbreviations) known.insert(ToLower(item));
 
@@ -38,7 +53,15 @@ std::vector<Misspelling> UsableMisspellings(const Dictionary& dictionary,
   std::vector<Misspelling> usable;
   for (const auto& [mistake, correction] : candidates) {
     if (!AllLower(mistake) || !IsPlainWord(mistake) || known.count(mistake) > 0) continue;
-    if (!IsPlainWord(correction) || mainWords.count(ToLower(correction)) == 0) continue;
+    const std::u16string low = ToLower(correction);
+    const auto word = mainCounts.find(low);
+    if (!IsPlainWord(correction) || word == mainCounts.end()) continue;
+    // A mistake that a much commoner word passes through while it is typed
+    // (lik on the way to like) is left to the engine, which offers that word,
+    // unless the correction itself goes on from the mistake.
+    if (!low.starts_with(mistake) &&
+        CommonestLongerWord(mainCounts, mistake) >= kTypedOnTheWayShare * word->second)
+      continue;
     if (taken.insert(mistake).second) usable.emplace_back(mistake, correction);
   }
   return usable;

@@ -36,7 +36,8 @@ TEST(ReadMisspellingList, ReadsBothFormatsAndOnlySingleCorrections) {
 Dictionary SmallEnglish() {
   Dictionary d;
   d.main = {{u"achieve", 90000}, {u"receive", 80000}, {u"English", 70000}, {u"their", 900000},
-            {u"ther", 40}, {u"weird", 50000}};
+            {u"ther", 40}, {u"weird", 50000}, {u"like", 450000}, {u"link", 50000}, {u"build", 90000},
+            {u"built", 480000}, {u"any", 800000}, {u"and", 9000000}, {u"angle", 26000}};
   d.names = {{u"Acheson", 500}};
   d.abbreviations = {u"acct"};
   d.countsOnly = {{u"teh", 5000}};  // a name kept out of the names list, common
@@ -55,9 +56,13 @@ TEST(UsableMisspellings, KeysOurListsLackAndCorrectionsTheMainListKnows) {
           {u"recive", u"recieve"},    // a correction the main list lacks
           {u"englsih", u"English"},   // kept as written
           {u"Wierd", u"weird"},       // a capitalised key cannot be typed as one
-          {u"thier", u"their own"}});  // nor several words
+          {u"thier", u"their own"},   // nor several words
+          {u"lik", u"link"},          // typed on the way to the commoner "like"
+          {u"buil", u"build"},        // the correction goes on from the mistake
+          {u"ang", u"and"}});         // "angle" and "any" are not three times "and"
   EXPECT_THAT(usable, ElementsAre(Entry{u"acheive", u"achieve"}, Entry{u"recieve", u"receive"},
-                                  Entry{u"englsih", u"English"}));
+                                  Entry{u"englsih", u"English"}, Entry{u"buil", u"build"},
+                                  Entry{u"ang", u"and"}));
 }
 
 TEST(AddMisspellings, ComeAfterTheContractionsAndNeverTakeACommonKey) {
