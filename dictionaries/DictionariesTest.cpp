@@ -183,6 +183,8 @@ TEST_F(BuiltDictionaries, GermanDecisionsOnTheBuiltData) {
       // Words of speech that an encyclopaedia under-counts stay themselves.
       {u"Ich weiß nicht, wer", u""},       {u"Das ist ja", u""},
       {u"Er sagt nur: geh", u""},           {u"Also mach", u""},   {u"Bitte nimm", u""},
+      // Widely typed one-word spellings are no other words (zufiel, Sodas, hat's).
+      {u"Das ist zuviel", u""},            {u"Wer macht sowas", u""},  {u"Ich hab's", u""},
       // An adjective or verb is not capitalised after an article for a
       // rarer noun homograph; a noun whose capitals dominate still is.
       {u"Das ist ein gutes", u""},         {u"Sie sahen die jungen", u""},
@@ -225,6 +227,10 @@ TEST_F(BuiltDictionaries, EnglishDecisionsOnTheBuiltData) {
       // it (Didi, Haas, Hye); such a name and its 's form, typed, stay.
       {u"and diid", u"did"},       {u"we haad", u"had"},          {u"I saw yhe", u"the"},
       {u"I met Didi", u""},        {u"at Haas's", u""},
+      // Common misspellings come from the misspellings table (verbouse was Beehouse).
+      {u"an algorhytm", u"algorithm"}, {u"so verbouse", u"verbose"},
+      // Acronyms that several corpora write in capitals stay as typed (DNS was DNA).
+      {u"the DNS", u""},           {u"the UEFA", u""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(EncodeUtf8(c.context));

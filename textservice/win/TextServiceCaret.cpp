@@ -1,6 +1,7 @@
 // Reading the document at the caret: the text before it, the language of
 // that text and the engine's decision on the word that ends there.
 #include "common/win/SettingsReader.h"
+#include "engine/LanguageDecision.h"
 #include "textservice/win/RangeEdits.h"
 #include "textservice/win/TextService.h"
 
@@ -33,9 +34,11 @@ bool TextService::ReadCaretContext(TfEditCookie ec, ITfRange* selection, Languag
 
   const bool includeCurrent =
       !keys_.pasteKeyPressed && (words_.leaveAloneWord.empty() || !EndsWith(out.before, words_.leaveAloneWord));
-  out.language = chooser_.ChooseLanguage(out.before, selected == Language::German, recentWords_,
-                                         includeCurrent);
-  out.decision = EngineFor(out.language).Decide(out.before, out.reachesDocumentStart);
+  LanguageDecision decided = DecideInChosenLanguage({chooser_, english_, german_}, out.before,
+                                                    out.reachesDocumentStart, selected == Language::German,
+                                                    recentWords_, includeCurrent);
+  out.language = decided.language;
+  out.decision = std::move(decided.decision);
 
   if (!out.decision.word.empty()) {
     const auto start = static_cast<LONG>(out.decision.start);

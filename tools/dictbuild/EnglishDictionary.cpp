@@ -4,9 +4,11 @@
 #include <unordered_set>
 
 #include "engine/CharCase.h"
+#include "tools/dictbuild/AttestedAcronyms.h"
 #include "tools/dictbuild/Corpus.h"
 #include "tools/dictbuild/HandLists.h"
 #include "tools/dictbuild/LanguageSources.h"
+#include "tools/dictbuild/MisspellingList.h"
 #include "tools/dictbuild/SourceText.h"
 
 namespace tesselin::dictbuild {
@@ -80,6 +82,11 @@ std::optional<Dictionary> BuildEnglish(const SourcePaths& paths, std::string& er
   }
   auto lists = ReadLanguageLists(paths.listsDir, "en_US", kAdditionFloor, error);
   if (!lists) return std::nullopt;
+  const auto misspellings = ReadMisspellingList(paths.misspellings);
+  if (!misspellings) {
+    error = "cannot read the misspellings list " + paths.misspellings;
+    return std::nullopt;
+  }
 
   MergeInput input;
   input.corpus = &*corpus;
@@ -114,8 +121,14 @@ std::optional<Dictionary> BuildEnglish(const SourcePaths& paths, std::string& er
   for (const auto& [word, level] : *abbreviations)
     if (level <= kAbbreviationLevel && IsLowerLetters(word) && abbreviationSet.insert(word).second)
       d.abbreviations.push_back(word);
+  // Common misspellings are typed forms with one fixed replacement, like the
+  // contractions, and come after them.
+  AddMisspellings(d, *misspellings);
   d.nounMarkers = lists->nounMarkers;
   d.sStems = lists->sStems;
+  const auto acronyms = ReadAttestedAcronyms(paths.onboardDir, AcronymEvidence{}, error);
+  if (!acronyms) return std::nullopt;
+  AddAcronymCounts(d, *acronyms);
   return d;
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "engine/CharCase.h"
+#include "tools/dictbuild/AttestedAcronyms.h"
 #include "tools/dictbuild/Corpus.h"
 #include "tools/dictbuild/HandLists.h"
 #include "tools/dictbuild/HunspellExpand.h"
@@ -157,6 +158,9 @@ std::optional<Dictionary> BuildGerman(const SourcePaths& paths, std::string& err
     if (seen.insert(ToLower(item)).second) d.abbreviations.push_back(ToLower(item));
   d.nounMarkers = lists->nounMarkers;
   d.sStems = lists->sStems;
+  const auto acronyms = ReadAttestedAcronyms(paths.onboardDir, AcronymEvidence{}, error);
+  if (!acronyms) return std::nullopt;
+  AddAcronymCounts(d, *acronyms);
   return d;
 }
 

@@ -17,6 +17,7 @@ struct SourcePaths {
   std::string hunspellDic;  // German Hunspell dictionary
   std::string hunspellAff;
   std::string translations;  // German-English dictionary, "German :: English" lines
+  std::string misspellings;  // English misspellings, "mistake||correction" lines
   std::string unmunch = "unmunch";
   std::string listsDir;     // the project's hand-written lists
   std::string workDir;      // scratch files of the build

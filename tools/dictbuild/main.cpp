@@ -20,6 +20,7 @@ using namespace tesselin::dictbuild;
 constexpr const char* kUsage =
     "usage: dictbuild --out DIR --lists DIR --onboard DIR --scowl DIR --ngerman FILE\n"
     "                 --hunspell-dic FILE --hunspell-aff FILE --translations FILE\n"
+    "                 --misspellings FILE\n"
     "                 [--unmunch PROGRAM] [--work DIR]\n"
     "       dictbuild --report --out DIR [--dev-en FILE]... [--dev-de FILE]...\n";
 
@@ -48,6 +49,7 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (arg == "--hunspell-dic") o.paths.hunspellDic = value;
     else if (arg == "--hunspell-aff") o.paths.hunspellAff = value;
     else if (arg == "--translations") o.paths.translations = value;
+    else if (arg == "--misspellings") o.paths.misspellings = value;
     else if (arg == "--unmunch") o.paths.unmunch = value;
     else if (arg == "--work") o.paths.workDir = value;
     else if (arg == "--dev-en") o.devEnglish.push_back(value);
@@ -58,7 +60,7 @@ bool Parse(int argc, char** argv, Options& o) {
   if (o.report) return true;
   const auto& p = o.paths;
   return !p.listsDir.empty() && !p.onboardDir.empty() && !p.scowlDir.empty() && !p.ngerman.empty() &&
-         !p.hunspellDic.empty() && !p.hunspellAff.empty() && !p.translations.empty();
+         !p.hunspellDic.empty() && !p.hunspellAff.empty() && !p.translations.empty() && !p.misspellings.empty();
 }
 
 int Build(Options& o) {

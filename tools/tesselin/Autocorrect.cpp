@@ -1,6 +1,7 @@
 #include "tools/tesselin/Autocorrect.h"
 
 #include "common/CharClass.h"
+#include "engine/LanguageDecision.h"
 
 namespace tesselin {
 
@@ -51,9 +52,9 @@ void Autocorrector::Type(char16_t ch) {
 
 void Autocorrector::EndWord(char16_t key, bool isSpace) {
   const TypingContext context = ContextBefore(text_);
-  const Language language = engines_.Chooser().ChooseLanguage(
-      context.text, selected_ == Language::German, recent_, /*includeCurrent=*/true);
-  const Decision decision = engines_.For(language).Decide(context.text, context.reachesDocumentStart);
+  const auto [language, decision] = DecideInChosenLanguage(
+      {engines_.Chooser(), engines_.For(Language::English), engines_.For(Language::German)}, context.text,
+      context.reachesDocumentStart, selected_ == Language::German, recent_, /*includeCurrent=*/true);
   const bool applies =
       !decision.word.empty() && !decision.suggestion.empty() && decision.suggestion != decision.word &&
       decision.replace && (isSpace || !decision.isCompletion || (key != u'.' && key != u':'));

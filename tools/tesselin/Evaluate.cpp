@@ -2,13 +2,21 @@
 //   For each language: one-edit typos of words from the fortune files, asked
 //   of `Decide` (how often the intended word is applied, how often a wrong
 //   one), and the running text typed with autocorrect on (how often a
-//   correctly typed word is changed). With --hunspell the same typos and
-//   words are given to hunspell for comparison.
+//   correctly typed word is changed, how many of those the other language's
+//   engine replaced although the typed language knows them, how many
+//   all-capitals words). With --misspellings, a list of real misspellings
+//   ("mistake||correction" or "mistake->correction") is asked of the English
+//   engine, without the entries of --misspellings-exclude (what the built
+//   lists ship). With --hunspell the same typos and misspellings are given to
+//   hunspell for comparison, with --hunspell-text also every word of the
+//   running text (how many correct words hunspell rejects).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/Utf8.h"
@@ -19,6 +27,7 @@
 #include "tools/tesselin/Engines.h"
 #include "tools/tesselin/Hunspell.h"
 #include "tools/tesselin/ProgramEnvironment.h"
+#include "tools/dictbuild/MisspellingList.h"
 
 namespace tesselin {
 namespace {
@@ -30,13 +39,26 @@ struct Options {
   // on one typo set only when both are measured with the same folder here.
   std::string typoDictionaries;
   std::string fortunes = "/usr/share/games/fortunes";
+  std::string misspellings;
+  std::vector<std::string> misspellingsExcluded;
   size_t samples = 5000;
   unsigned seed = 1;
   bool hunspell = false;
+  bool hunspellText = false;  // also the running text's words (slow: every word of it)
   bool verbose = false;
 };
 
 double Percent(size_t part, size_t whole) { return whole == 0 ? 0.0 : 100.0 * part / whole; }
+
+// Two or more letters, every letter upper-case, nothing but letters.
+bool IsAllCapitals(std::u16string_view word) {
+  size_t letters = 0;
+  for (char16_t ch : word) {
+    if (!IsAlphabetic(ch) || !IsUpperCase(ch)) return false;
+    ++letters;
+  }
+  return letters >= 2;
+}
 
 void EvaluateTypos(const Engines& engines, const Engines& typoEngines, Language language,
                    const std::vector<std::u16string>& documents, const Options& options) {
@@ -95,33 +117,44 @@ void EvaluateTypos(const Engines& engines, const Engines& typoEngines, Language 
 
 void EvaluateRunningText(const Engines& engines, Language language, const std::vector<std::u16string>& documents,
                          const Options& options) {
-  size_t words = 0, changed = 0, casingOnly = 0;
+  size_t words = 0, changed = 0, casingOnly = 0, lostToOther = 0, capitalWords = 0, capitalsChanged = 0;
+  const Lexicon& ownWords = engines.For(language).MainLexicon();
   std::vector<std::u16string> allWords;
   for (const std::u16string& document : documents) {
     Autocorrector typist(engines, language);
     typist.OnCorrection([&](const Correction& c) {
       ++changed;
       if (ToLower(c.typed) == ToLower(c.replacement)) ++casingOnly;
+      // A word of the typed language that the other language's engine took.
+      const bool lost = c.language != language && ownWords.Contains(c.typed);
+      lostToOther += lost;
+      capitalsChanged += IsAllCapitals(c.typed);
       if (options.verbose) {
-        std::printf("  changed %s -> %s (%s)\n", EncodeUtf8(c.typed).c_str(), EncodeUtf8(c.replacement).c_str(),
-                    EncodeUtf8(LanguageTag(c.language)).c_str());
+        std::printf("  changed %s -> %s (%s)%s\n", EncodeUtf8(c.typed).c_str(), EncodeUtf8(c.replacement).c_str(),
+                    EncodeUtf8(LanguageTag(c.language)).c_str(), lost ? " lost to the other language" : "");
       }
     });
     typist.TypeAll(document);
     // Count the words that were ended by a following character.
     for (size_t i = 0; i < document.size(); ++i) {
       if (IsAlphanumeric(document[i]) && (i + 1 == document.size() || !IsAlphanumeric(document[i + 1]))) {
-        if (i + 1 < document.size()) ++words;
         size_t start = i;
         while (start > 0 && IsAlphanumeric(document[start - 1])) --start;
-        if (options.hunspell) allWords.push_back(document.substr(start, i + 1 - start));
+        if (i + 1 < document.size()) {
+          ++words;
+          capitalWords += IsAllCapitals(std::u16string_view(document).substr(start, i + 1 - start));
+        }
+        if (options.hunspellText) allWords.push_back(document.substr(start, i + 1 - start));
       }
     }
   }
   std::printf("running text: %zu words typed\n", words);
   std::printf("  correct changes a typed word: %.2f %% (%zu; casing only %zu)\n", Percent(changed, words), changed,
               casingOnly);
-  if (options.hunspell) {
+  std::printf("  words the typed language knows, replaced by the other language's engine: %zu\n", lostToOther);
+  std::printf("  all-capitals words changed: %zu of %zu (%.2f %%)\n", capitalsChanged, capitalWords,
+              Percent(capitalsChanged, capitalWords));
+  if (options.hunspellText) {
     std::vector<std::u16string> letterWords;
     for (const std::u16string& w : allWords) {
       if (std::all_of(w.begin(), w.end(), IsAlphabetic)) letterWords.push_back(w);
@@ -134,6 +167,69 @@ void EvaluateRunningText(const Engines& engines, Language language, const std::v
       std::printf("  hunspell rejects %.2f %% of the %zu letter-only words\n", Percent(rejected, letterWords.size()),
                   letterWords.size());
     }
+  }
+}
+
+// Real misspellings, each typed alone in the middle of a sentence, asked of the
+// English engine: how often the correction is applied, how often another word.
+void EvaluateMisspellings(const Engines& engines, const Options& options) {
+  const auto list = dictbuild::ReadMisspellingList(options.misspellings);
+  if (!list) {
+    std::printf("misspellings: cannot read %s\n", options.misspellings.c_str());
+    return;
+  }
+  std::unordered_set<std::u16string> excluded;
+  for (const std::string& path : options.misspellingsExcluded) {
+    const auto shipped = dictbuild::ReadMisspellingList(path);
+    if (!shipped) {
+      std::printf("misspellings: cannot read %s\n", path.c_str());
+      return;
+    }
+    for (const auto& entry : *shipped) excluded.insert(ToLower(entry.first));
+  }
+  // The same test for a usable entry as the lists apply: a mistake that the
+  // lists lack, a correction the main list knows.
+  const CorrectionEngine& english = engines.For(Language::English);
+  std::vector<dictbuild::Misspelling> set;
+  std::unordered_set<std::u16string> seen;
+  for (const auto& [mistake, correction] : *list) {
+    const bool plain = std::all_of(mistake.begin(), mistake.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; }) &&
+                       std::all_of(correction.begin(), correction.end(), IsAlphabetic);
+    if (!plain || excluded.count(mistake) || !seen.insert(mistake).second) continue;
+    if (english.MainLexicon().Contains(mistake) || english.NamesLexicon().Contains(mistake)) continue;
+    if (!english.MainLexicon().Contains(correction)) continue;
+    set.emplace_back(mistake, correction);
+  }
+  std::mt19937 random(options.seed);
+  std::shuffle(set.begin(), set.end(), random);
+  if (set.size() > options.samples) set.resize(options.samples);
+  size_t right = 0, wrong = 0;
+  for (const auto& [mistake, correction] : set) {
+    const Decision d = english.Decide(mistake, /*reachesDocumentStart=*/false);
+    const bool applied = d.replace && !d.suggestion.empty();
+    right += applied && d.suggestion == correction;
+    wrong += applied && d.suggestion != correction;
+    if (options.verbose && !(applied && d.suggestion == correction)) {
+      std::printf("  misspelling %s -> %s (intended %s)%s\n", EncodeUtf8(mistake).c_str(),
+                  EncodeUtf8(d.suggestion).c_str(), EncodeUtf8(correction).c_str(), applied ? " applied" : "");
+    }
+  }
+  std::printf("== real misspellings, en_US: %zu from %s (%zu excluded as shipped)\n", set.size(),
+              options.misspellings.c_str(), excluded.size());
+  std::printf("  decide applies the correction: %.1f %%, a wrong word: %.1f %%\n", Percent(right, set.size()),
+              Percent(wrong, set.size()));
+  if (options.hunspell) {
+    std::vector<std::u16string> words;
+    for (const auto& entry : set) words.push_back(entry.first);
+    double seconds = 0;
+    const auto answers = RunHunspell("en_US", words, seconds);
+    if (!answers) {
+      std::printf("  hunspell: could not be run\n");
+      return;
+    }
+    size_t hunspellRight = 0;
+    for (size_t i = 0; i < set.size(); ++i) hunspellRight += (*answers)[i].firstSuggestion == set[i].second;
+    std::printf("  hunspell's first suggestion is the correction: %.1f %%\n", Percent(hunspellRight, set.size()));
   }
 }
 
@@ -153,14 +249,20 @@ int Run(int argc, char** argv) {
       options.samples = std::strtoul(argv[++i], nullptr, 10);
     } else if (argument == "--seed" && hasValue) {
       options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (argument == "--misspellings" && hasValue) {
+      options.misspellings = argv[++i];
+    } else if (argument == "--misspellings-exclude" && hasValue) {
+      options.misspellingsExcluded.push_back(argv[++i]);
     } else if (argument == "--hunspell") {
       options.hunspell = true;
+    } else if (argument == "--hunspell-text") {
+      options.hunspellText = true;
     } else if (argument == "--verbose") {
       options.verbose = true;
     } else {
       std::fprintf(stderr,
                    "usage: tesselin_eval [--dictionaries DIR] [--typo-dictionaries DIR] [--fortunes DIR] [--samples N] [--seed N] "
-                   "[--hunspell] [--verbose]\n");
+                   "[--misspellings FILE [--misspellings-exclude FILE]...] [--hunspell] [--hunspell-text] [--verbose]\n");
       return 2;
     }
   }
@@ -176,6 +278,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "tesselin_eval: %s\n", error.c_str());
     return 1;
   }
+  if (!options.misspellings.empty()) EvaluateMisspellings(engines, options);
   for (Language language : {Language::English, Language::German}) {
     const std::string folder = options.fortunes + (language == Language::German ? "/de" : "");
     const std::vector<std::u16string> documents = LoadFortunes(folder);

@@ -125,6 +125,10 @@ TEST(RealDictionariesTest, CorrectTypesTextWithAutocorrect) {
       {Language::English, u"teh\nteh", u"teh\nteh"},
       {Language::German, u"Das buch war sehr shc\u00F6n. das essen auch.",
        u"Das Buch war sehr sch\u00F6n. Das Essen auch."},
+      // An English quotation swings the chooser to English; the German words
+      // after it stay German (they became "under night Meir. Air given unseen").
+      {Language::German, u"Sie h\u00F6rte \"I want to break free\" und nicht mehr. Wir geben unseren Anspruch auf.",
+       u"Sie h\u00F6rte \"I want to break free\" und nicht mehr. Wir geben unseren Anspruch auf."},
   };
   for (const Case& c : cases) {
     Autocorrector typist(*RealEngines(), c.language);
