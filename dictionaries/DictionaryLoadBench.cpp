@@ -4,9 +4,7 @@
 // images), with the private memory that the loaded engines hold.
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -68,29 +66,32 @@ void LoadBothLanguages(benchmark::State& state, const std::u16string& folder) {
     if (!engines.loaded) state.SkipWithError("the dictionaries folder is not built");
     benchmark::DoNotOptimize(engines.german.get());
   }
-  // Outside the timing, in a new process, where freed memory of the runs
+  // Outside the timing, in a new process, where memory freed by the runs
   // above cannot hide anything: the private memory one load holds, and
   // whether the images were used.
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return;
-  const pid_t child = fork();
-  if (child == 0) {
-    const double before = RssAnonBytes();
-    Engines engines = LoadBoth(folder);
-    const double result[2] = {RssAnonBytes() - before,
-                              engines.german->MainLexicon().Mapped() && engines.english->MainLexicon().Mapped() ? 1.0
-                                                                                                                 : 0.0};
-    const ssize_t written = write(pipeEnds[1], result, sizeof result);
-    _exit(written == sizeof result ? 0 : 1);
-  }
-  close(pipeEnds[1]);
-  double result[2] = {0, 0};
-  const bool read_ = read(pipeEnds[0], result, sizeof result) == sizeof result;
-  close(pipeEnds[0]);
-  waitpid(child, nullptr, 0);
-  if (!read_) return;
-  state.counters["private_MB"] = result[0] / 1e6;
-  state.counters["mapped"] = result[1];
+  std::string command = "'";
+  command += fs::read_symlink("/proc/self/exe").string();
+  command += "' --private-memory-of '";
+  command += tesselin::EncodeUtf8(folder);
+  command += "'";
+  FILE* child = popen(command.c_str(), "r");
+  if (child == nullptr) return;
+  double privateBytes = 0, mapped = 0;
+  const int got = std::fscanf(child, "%lf %lf", &privateBytes, &mapped);
+  pclose(child);
+  if (got != 2) return;
+  state.counters["private_MB"] = privateBytes / 1e6;
+  state.counters["mapped"] = mapped;
+}
+
+// The private memory that loading both languages from `folder` adds to a
+// fresh process, and whether both images were used.
+int PrintPrivateMemoryOfOneLoad(const std::string& folder) {
+  const double before = RssAnonBytes();
+  Engines engines = LoadBoth(tesselin::DecodeUtf8(folder));
+  const bool mapped = engines.german->MainLexicon().Mapped() && engines.english->MainLexicon().Mapped();
+  std::printf("%.0f %d\n", RssAnonBytes() - before, mapped ? 1 : 0);
+  return engines.loaded ? 0 : 1;
 }
 
 void BM_LoadBothLanguagesFromImages(benchmark::State& state) {
@@ -103,4 +104,10 @@ BENCHMARK(BM_LoadBothLanguagesFromTextFiles)->Unit(benchmark::kMillisecond)->Min
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--private-memory-of") return PrintPrivateMemoryOfOneLoad(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
