@@ -78,7 +78,9 @@ std::shared_ptr<const MappedFile> MappedFile::Open(std::u16string_view path) {
   struct stat info {};
   void* address = MAP_FAILED;
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    address = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    // Every page is read at once for the checksum: filling the page tables
+    // in one call costs less than a fault per few pages.
+    address = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
   }
   ::close(fd);  // the mapping keeps the file
   if (address == MAP_FAILED) return nullptr;

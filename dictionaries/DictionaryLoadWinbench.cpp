@@ -5,13 +5,14 @@
 // 99th percentile. Then a second process loads the images while this one
 // holds them and reports its private memory and how many of the images'
 // pages it shares. Under Wine the memory figures come from the Linux
-// process's own /proc files, reached through drive Z:.
+// process's /proc files, reached through drive Z:.
 #include <windows.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -93,9 +94,37 @@ bool Time(const char* label, const std::wstring& folder, int runs) {
   return true;
 }
 
-// A value in kB of the process's own /proc/self/status.
+// This process's folder in the Linux /proc, found by its command line: under
+// Wine, /proc/self opened through drive Z: names the Wine server, not us.
+std::string OwnProcFolder() {
+  static const std::string folder = [] {
+    const std::string own = "dictionaries_winbench";
+    const bool second = std::string(GetCommandLineA()).find("--second-process") != std::string::npos;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA("Z:\\proc\\*", &found);
+    if (search == INVALID_HANDLE_VALUE) return std::string();
+    std::string result;
+    do {
+      const std::string name = found.cFileName;
+      if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+      std::ifstream in("Z:\\proc\\" + name + "\\cmdline", std::ios::binary);
+      const std::string commandLine((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (commandLine.find(own) != std::string::npos &&
+          (commandLine.find("--second-process") != std::string::npos) == second) {
+        result = "Z:\\proc\\" + name + "\\";
+        break;
+      }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return result;
+  }();
+  return folder;
+}
+
+// A value in kB of this process's Linux status file.
 double StatusKilobytes(const char* key) {
-  std::ifstream status("Z:\\proc\\self\\status");
+  if (OwnProcFolder().empty()) return -1;
+  std::ifstream status(OwnProcFolder() + "status");
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind(key, 0) == 0) return std::stod(line.substr(line.find(':') + 1));
@@ -105,7 +134,7 @@ double StatusKilobytes(const char* key) {
 
 // Resident and shared kB of the mappings of the images, from /proc/self/smaps.
 void ImagePages(double& residentKb, double& sharedKb) {
-  std::ifstream smaps("Z:\\proc\\self\\smaps");
+  std::ifstream smaps(OwnProcFolder() + "smaps");
   std::string line;
   bool inImage = false;
   residentKb = sharedKb = 0;

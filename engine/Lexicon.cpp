@@ -500,19 +500,20 @@ bool Lexicon::Adopt(const Tables& tables, std::shared_ptr<const void> storage) {
 bool Lexicon::Consistent(const Tables& t) {
   const size_t entryCount = t.entries.size();
   if (entryCount >= kNotFound || t.keyText.size() >= kMaxCount || t.indexLists.size() >= kMaxCount) return false;
+  // The two long passes accumulate their verdict without a branch per
+  // element, so that checking costs little more than reading the tables.
+  const uint64_t keyUnits = t.keyText.size();
+  const uint64_t displayUnits = t.displayText.size();
+  bool outside = false;
   for (const LexiconEntry& entry : t.entries) {
-    if (entry.keyLength == 0 || entry.keyLength > kMaxWordLength || entry.keyLength > t.keyText.size() ||
-        entry.keyOffset > t.keyText.size() - entry.keyLength) {
-      return false;
-    }
-    if (entry.displayOffset != LexiconEntry::kNoDisplay &&
-        (entry.keyLength > t.displayText.size() || entry.displayOffset > t.displayText.size() - entry.keyLength)) {
-      return false;
-    }
+    const uint64_t keyEnd = uint64_t{entry.keyOffset} + entry.keyLength;
+    const uint64_t displayEnd = uint64_t{entry.displayOffset} + entry.keyLength;
+    outside |= (entry.keyLength - 1u >= kMaxWordLength) | (keyEnd > keyUnits) |
+               ((entry.displayOffset != LexiconEntry::kNoDisplay) & (displayEnd > displayUnits));
   }
-  for (const uint32_t listed : t.indexLists) {
-    if (listed >= entryCount) return false;
-  }
+  uint32_t highestListed = 0;
+  for (const uint32_t listed : t.indexLists) highestListed = std::max(highestListed, listed);
+  if (outside || (!t.indexLists.empty() && highestListed >= entryCount)) return false;
   if (t.indexLetterMasks.size() != t.indexLists.size() || t.indexCountWidths.size() != t.indexLists.size() ||
       t.indexRepeatMasks.size() > t.indexLists.size()) {
     return false;
