@@ -1,10 +1,11 @@
+// Casing and sentence rules; see CasingRules.h.
 #include "engine/CasingRules.h"
 
 #include <algorithm>
 
 #include "engine/CharCase.h"
 #include "common/CharClass.h"
-#include "engine/CorrectionEngine.h"
+#include "engine/DecisionThresholds.h"
 
 namespace tesselin {
 
@@ -89,42 +90,42 @@ bool IsSentenceStart(std::u16string_view context, size_t start, bool contextReac
   }
 }
 
-bool CorrectionEngine::IsName(std::u16string_view word) const {
-  if (namesLexicon_.Contains(word)) return true;
-  if (partner_ == nullptr) return false;
+bool CasingRules::IsName(std::u16string_view word) const {
+  if (lists_.names->Contains(word)) return true;
+  if (lists_.partner == nullptr) return false;
   const std::u16string capitalized = Capitalize(word);
-  return mainLexicon_.ExactCase(capitalized) && !mainLexicon_.ExactCase(word) &&
-         partner_->ExactCase(capitalized) && !partner_->ExactCase(word);
+  return lists_.main->ExactCase(capitalized) && !lists_.main->ExactCase(word) &&
+         lists_.partner->ExactCase(capitalized) && !lists_.partner->ExactCase(word);
 }
 
-std::u16string CorrectionEngine::NameCase(std::u16string_view typed) const {
+std::u16string CasingRules::NameCase(std::u16string_view typed) const {
   const std::u16string low = ToLower(typed);
-  if (!namesLexicon_.Contains(low)) return {};
+  if (!lists_.names->Contains(low)) return {};
   std::u16string capitalized = Capitalize(low);
   if (capitalized == typed) return {};
   return capitalized;
 }
 
-bool CorrectionEngine::IsSStem(std::u16string_view word) const {
-  if (sStems_.Empty() || word.size() <= 1) return false;
-  if (sStems_.Contains(word)) return true;
+bool CasingRules::IsSStem(std::u16string_view word) const {
+  if (lists_.sStems->Empty() || word.size() <= 1) return false;
+  if (lists_.sStems->Contains(word)) return true;
   std::u16string excluded = u"-";
   excluded += word;
-  if (sStems_.Contains(excluded)) return false;
-  if (!mainLexicon_.ExactCase(word) || mainLexicon_.Count(word) <= 299) return false;
+  if (lists_.sStems->Contains(excluded)) return false;
+  if (!lists_.main->ExactCase(word) || lists_.main->Count(word) <= 299) return false;
   if (word.back() == u'e') {
     std::u16string longer(word);
     longer += u'r';
-    if (mainLexicon_.ExactCase(longer)) return false;
+    if (lists_.main->ExactCase(longer)) return false;
     longer.back() = u's';
-    if (CountsOf(longer) >= 100.0f) return false;
+    if (lists_.CountsOf(longer) >= 100.0f) return false;
   }
   if (word.back() == u't') return true;
-  if (word.size() >= 3 && !mainLexicon_.ExactCase(Capitalize(word))) return !nounMarkers_.Contains(word);
+  if (word.size() >= 3 && !lists_.main->ExactCase(Capitalize(word))) return !lists_.nounMarkers->Contains(word);
   return false;
 }
 
-bool CorrectionEngine::CountsFavourTyped(std::u16string_view low, const Candidate& candidate) const {
+bool CasingRules::CountsFavourTyped(std::u16string_view low, const Candidate& candidate) const {
   const std::u16string candidateLow = ToLower(candidate.word);
   const double length = static_cast<double>(low.size());
   const double gap = (1.0 - static_cast<double>(candidate.similarity)) * length;
@@ -134,23 +135,16 @@ bool CorrectionEngine::CountsFavourTyped(std::u16string_view low, const Candidat
       candidateLow.back() == u'n') {
     close = false;  // a dative -em read as -en is no near miss
   } else {
-    close = gap <= 0.351 || (candidateLow.size() != low.size() && gap <= 1.001);
+    close = gap <= kNeighbourSlipGap || (candidateLow.size() != low.size() && gap <= 1.001);
   }
   const double factor = candidate.edits <= 1 ? (close ? 0.1 : 0.002) : 0.0;
-  const double typedCounts = CountsOf(low);
-  return low.size() >= 4 && typedCounts > 0.0 && typedCounts >= factor * CountsOf(candidateLow);
+  const double typedCounts = lists_.CountsOf(low);
+  return low.size() >= 4 && typedCounts > 0.0 && typedCounts >= factor * lists_.CountsOf(candidateLow);
 }
 
-bool CorrectionEngine::TypedCommonerThan(std::u16string_view low, std::u16string_view other,
-                                         double factor) const {
-  const double typedCounts = CountsOf(low);
-  return low.size() > 3 && typedCounts > 0.0 && typedCounts >= factor * CountsOf(other);
-}
-
-uint32_t CorrectionEngine::WordFrequency(std::u16string_view word) const {
-  const uint32_t count = mainLexicon_.Count(word);
-  if (count == 0 && !learnedLexicon_.Empty()) return learnedLexicon_.Count(word);
-  return count;
+bool CasingRules::TypedCommonerThan(std::u16string_view low, std::u16string_view other, double factor) const {
+  const double typedCounts = lists_.CountsOf(low);
+  return low.size() > 3 && typedCounts > 0.0 && typedCounts >= factor * lists_.CountsOf(other);
 }
 
 }  // namespace tesselin

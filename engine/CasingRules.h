@@ -1,11 +1,14 @@
-// Language-neutral casing and sentence rules on UTF-16 text. The rules that
-// consult an engine's word lists are CorrectionEngine methods (CasingRules.cpp).
+// Casing and sentence rules on UTF-16 text: the language-neutral ones, and
+// those that consult an engine's word lists and counts (CasingRules).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "engine/RuleLists.h"
+#include "engine/TypoModel.h"
 
 namespace tesselin {
 
@@ -24,5 +27,25 @@ std::u16string MatchFirstCase(std::u16string_view typed, std::u16string_view rep
 
 // Whether the word beginning at `start` in `context` opens a sentence.
 bool IsSentenceStart(std::u16string_view context, size_t start, bool contextReachesDocumentStart);
+
+// The rules on names, owners' s and counts, over one engine's lists.
+class CasingRules {
+ public:
+  explicit CasingRules(const RuleLists& lists) : lists_(lists) {}
+
+  // Listed as a name, or (German engine) written capitalised in both languages.
+  bool IsName(std::u16string_view word) const;
+  // The capitalised form of a listed name when it differs from `typed`, else empty.
+  std::u16string NameCase(std::u16string_view typed) const;
+  // The lower-cased word followed by 's is a normal form.
+  bool IsSStem(std::u16string_view word) const;
+  // The counts table knows the typed word well enough to drop `candidate`.
+  bool CountsFavourTyped(std::u16string_view low, const Candidate& candidate) const;
+  // counts(low) is known and at least factor x counts(other); low longer than 3.
+  bool TypedCommonerThan(std::u16string_view low, std::u16string_view other, double factor) const;
+
+ private:
+  RuleLists lists_;
+};
 
 }  // namespace tesselin

@@ -83,7 +83,7 @@ TestDictionaries StemLists() {
 TEST(IsSStemTest, ListedStemsVetoesAndLexiconTests) {
   const TestEngine fixture(StemLists());
   ASSERT_TRUE(fixture.Loaded());
-  const CorrectionEngine& engine = fixture.Engine();
+  const CasingRules rules(fixture.Engine().Lists());
   const std::pair<std::u16string, bool> cases[] = {
       {u"james", true},   // listed, though the main list lacks it
       {u"bus", false},    // vetoed by "-bus"
@@ -97,12 +97,12 @@ TEST(IsSStemTest, ListedStemsVetoesAndLexiconTests) {
       {u"a", false},
       {u"walk", true},
   };
-  for (const auto& [word, expected] : cases) EXPECT_EQ(engine.IsSStem(word), expected) << Narrow(word);
+  for (const auto& [word, expected] : cases) EXPECT_EQ(rules.IsSStem(word), expected) << Narrow(word);
 
   TestDictionaries withoutStems = StemLists();
   withoutStems.sStems.clear();
   const TestEngine bare(withoutStems);
-  EXPECT_FALSE(bare.Engine().IsSStem(u"cat"));
+  EXPECT_FALSE(CasingRules(bare.Engine().Lists()).IsSStem(u"cat"));
 }
 
 TEST(NameRulesTest, ListedNamesTakeTheirCapital) {
@@ -110,13 +110,13 @@ TEST(NameRulesTest, ListedNamesTakeTheirCapital) {
   lists.words = "house 500\n";
   lists.names = "Berlin 500\nParis 300\n";
   const TestEngine fixture(lists);
-  const CorrectionEngine& engine = fixture.Engine();
-  EXPECT_EQ(engine.NameCase(u"berlin"), u"Berlin");
-  EXPECT_EQ(engine.NameCase(u"BERLIN"), u"Berlin");
-  EXPECT_EQ(engine.NameCase(u"Berlin"), u"");
-  EXPECT_EQ(engine.NameCase(u"house"), u"");
-  EXPECT_TRUE(engine.IsName(u"paris"));
-  EXPECT_FALSE(engine.IsName(u"house"));
+  const CasingRules rules(fixture.Engine().Lists());
+  EXPECT_EQ(rules.NameCase(u"berlin"), u"Berlin");
+  EXPECT_EQ(rules.NameCase(u"BERLIN"), u"Berlin");
+  EXPECT_EQ(rules.NameCase(u"Berlin"), u"");
+  EXPECT_EQ(rules.NameCase(u"house"), u"");
+  EXPECT_TRUE(rules.IsName(u"paris"));
+  EXPECT_FALSE(rules.IsName(u"house"));
 }
 
 TEST(CountsRulesTest, CountsFavourTypedByCloseness) {
@@ -125,7 +125,7 @@ TEST(CountsRulesTest, CountsFavourTypedByCloseness) {
   lists.counts = {{"wich", 20000}, {"wuch", 50}, {"tast", 300}, {"tadt", 100}, {"which", 100000},
                   {"test", 100000}, {"deinem", 300}, {"deinen", 100000}, {"abc", 5000}};
   const TestEngine fixture(lists);
-  const CorrectionEngine& engine = fixture.Engine();
+  const CasingRules rules(fixture.Engine().Lists());
   struct Case {
     std::u16string low;
     Candidate candidate;
@@ -147,12 +147,12 @@ TEST(CountsRulesTest, CountsFavourTypedByCloseness) {
       {u"wxyz", {u"which", 0.5f, 2, true}, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(engine.CountsFavourTyped(c.low, c.candidate), c.expected) << Narrow(c.low);
+    EXPECT_EQ(rules.CountsFavourTyped(c.low, c.candidate), c.expected) << Narrow(c.low);
   }
-  EXPECT_TRUE(engine.TypedCommonerThan(u"wich", u"which", 0.15));
-  EXPECT_FALSE(engine.TypedCommonerThan(u"wich", u"which", 0.3));
-  EXPECT_FALSE(engine.TypedCommonerThan(u"abc", u"which", 0.0));
-  EXPECT_FALSE(engine.TypedCommonerThan(u"wxyz", u"which", 0.0));
+  EXPECT_TRUE(rules.TypedCommonerThan(u"wich", u"which", 0.15));
+  EXPECT_FALSE(rules.TypedCommonerThan(u"wich", u"which", 0.3));
+  EXPECT_FALSE(rules.TypedCommonerThan(u"abc", u"which", 0.0));
+  EXPECT_FALSE(rules.TypedCommonerThan(u"wxyz", u"which", 0.0));
 }
 
 TEST(CountsRulesTest, WordFrequencyFallsBackToLearnedWords) {

@@ -28,6 +28,16 @@ void EraseWord(std::vector<CompletionEntry>& entries, std::u16string_view lowerW
 
 }  // namespace
 
+uint32_t CorrectionEngine::WordFrequency(std::u16string_view word) const {
+  const uint32_t count = mainLexicon_.Count(word);
+  if (count == 0 && !learnedLexicon_.Empty()) return learnedLexicon_.Count(word);
+  return count;
+}
+
+uint32_t CorrectionEngine::BestCompletionCount(std::u16string_view low) const {
+  return Lists().BestCompletionCount(low);
+}
+
 std::vector<CompletionEntry> CorrectionEngine::CompletionList(std::u16string_view typed) const {
   const std::u16string low = ToLower(typed);
   std::vector<CompletionEntry> entries;

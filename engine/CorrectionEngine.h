@@ -9,9 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/CasingRules.h"
 #include "engine/Decision.h"
+#include "engine/GermanRules.h"
 #include "engine/KeyboardNeighbours.h"
 #include "engine/Lexicon.h"
+#include "engine/RuleLists.h"
 #include "engine/TypoModel.h"
 #include "engine/WordCounts.h"
 #include "engine/WordSet.h"
@@ -19,13 +22,6 @@
 namespace tesselin {
 
 struct DictionaryImage;
-
-// The inflection analysis of a German word; stemLength 0 means no analysis.
-struct GermanInflectionResult {
-  size_t stemLength = 0;
-  bool noun = false;
-  bool strong = false;
-};
 
 // One completion offer: the word in its preferred casing and its weight.
 struct CompletionEntry {
@@ -63,41 +59,13 @@ class CorrectionEngine {
   // The main model's correction, or the learned model's when it ranks higher.
   Candidate BestCandidate(std::u16string_view word) const;
 
-  // Casing and sentence rules.
-  // Listed as a name, or (German engine) written capitalised in both languages.
-  bool IsName(std::u16string_view word) const;
-  // The capitalised form of a listed name when it differs from `typed`, else empty.
-  std::u16string NameCase(std::u16string_view typed) const;
-  // The lower-cased word followed by 's is a normal form.
-  bool IsSStem(std::u16string_view word) const;
-  // The counts table knows the typed word well enough to drop `candidate`.
-  bool CountsFavourTyped(std::u16string_view low, const Candidate& candidate) const;
-  // counts(low) is known and at least factor x counts(other); low longer than 3.
-  bool TypedCommonerThan(std::u16string_view low, std::u16string_view other, double factor) const;
   // Main lexicon count, else the learned lexicon's.
   uint32_t WordFrequency(std::u16string_view word) const;
-
-  // German and partner-language rules
-  // German engine only: the English main lexicon and the count threshold.
-  void SetPartner(const Lexicon* englishLexicon, int32_t threshold);
   // Count of the most frequent main word that begins with `low` and is not `low`.
   uint32_t BestCompletionCount(std::u16string_view low) const;
-  // Swapping an adjacent pair gives a German word 30 times commoner than the English count.
-  bool SwapBeatsPartner(std::u16string_view low) const;
-  // The best completion is at least 30 times the partner count.
-  bool CompletionBeatsPartner(std::u16string_view low, uint32_t partnerCount) const;
-  // Keep an English word that the typo search would turn into a German one.
-  bool EnglishWordInGerman(std::u16string_view low, const Candidate& candidate) const;
-  // English counts evidence for an English word with a German ending.
-  float PartnerStemCounts(std::u16string_view low) const;
-  // A short known word that is really the start of a much commoner one.
-  bool RealWordCheck(std::u16string_view low, std::u16string_view typed) const;
-  // Inflection analysis: stem length, noun, strong.
-  GermanInflectionResult GermanInflection(std::u16string_view low) const;
-  // A freely formed compound of two known nouns.
-  bool IsCompound(std::u16string_view low) const;
-  // `low` ends with one of the noun suffixes (singular or plural).
-  bool EndsWithNounSuffix(std::u16string_view low) const;
+
+  // German engine only: the English main lexicon and the count threshold.
+  void SetPartner(const Lexicon* englishLexicon, int32_t threshold);
 
   // Completions and learned words
   // At most two longer words that begin with `typed`, best first.
@@ -111,12 +79,40 @@ class CorrectionEngine {
   const Lexicon& MainLexicon() const { return mainLexicon_; }
   const Lexicon& NamesLexicon() const { return namesLexicon_; }
   const Lexicon& LearnedLexicon() const { return learnedLexicon_; }
-  bool GermanRules() const { return germanRules_; }
+  bool UsesGermanRules() const { return germanRules_; }
+  // The lists the casing and German rules read (for the rules and their tests).
+  RuleLists Lists() const {
+    return {&mainLexicon_, &namesLexicon_, &learnedLexicon_, &sStems_, &nounMarkers_, counts_.get(),
+            partnerCounts_.get(), partner_};
+  }
 
  private:
+  // The stages of Decide, in their order, and what each hands on (Decide.cpp).
+  struct WordFeatures;
+  struct QuickExits;
+  struct Candidates;
+  struct Pruning;
+  struct Choice;
+  WordFeatures ReadWord(std::u16string_view context, size_t start, bool contextReachesDocumentStart) const;
+  // German engine: the word is an English one to leave as typed.
+  bool PartnerLanguageKeeps(const WordFeatures& features) const;
+  QuickExits FindQuickExits(std::u16string_view context, const WordFeatures& features) const;
+  Candidates SearchCandidates(const WordFeatures& features, const QuickExits& exits) const;
+  Pruning Prune(const WordFeatures& features, const Candidates& found) const;
+  // The name found is the answer rather than the word found.
+  bool PrefersName(const Pruning& pruning) const;
+  // The first completion is the likelier answer than the correction `best`.
+  bool CompletionBeatsCorrection(const WordFeatures& features, const Candidate& best,
+                                 const CompletionEntry& completion) const;
+  Choice Choose(const WordFeatures& features, const QuickExits& exits, const Candidates& found,
+                Pruning pruning) const;
+  // The casing of the choice: capitals kept, the sentence start, the apostrophes typed.
+  void Finish(const WordFeatures& features, const Candidates& found, Choice choice, Decision& decision) const;
+
+  CasingRules Casing() const { return CasingRules(Lists()); }
+  GermanRules German() const { return GermanRules(Lists()); }
   // The engine's counts table value of a lower-cased word, 0 when absent.
   float CountsOf(std::u16string_view low) const;
-  float PartnerCountsOf(std::u16string_view low) const;
 
   Lexicon mainLexicon_;
   TypoModel mainTypoModel_;

@@ -137,7 +137,7 @@ TEST(LoadLanguageTest, RequiredAndOptionalFiles) {
   const TestEngine complete(lists);
   EXPECT_TRUE(complete.Loaded());
   EXPECT_TRUE(complete.Engine().MainLexicon().Contains(u"house"));
-  EXPECT_FALSE(complete.Engine().GermanRules());
+  EXPECT_FALSE(complete.Engine().UsesGermanRules());
 
   // Optional files absent (no noun markers, s-stems or counts): still loaded.
   lists.counts.clear();
@@ -157,7 +157,7 @@ TEST(LoadLanguageTest, RequiredAndOptionalFiles) {
 
   CorrectionEngine german;
   EXPECT_FALSE(german.LoadLanguage(path, u"de_DE"));
-  EXPECT_TRUE(german.GermanRules());
+  EXPECT_TRUE(german.UsesGermanRules());
 }
 
 TEST(DecideNamesTest, NameWinsOverBestOnlyByCloserSimilarityUnlessBestIsDropped) {

@@ -1,6 +1,4 @@
-// The German engine's extra rules: inflection and compounds, and the checks
-// that keep English words untouched in German text. Rules that need the
-// partner (the English main lexicon) are off for the English engine.
+// The German engine's extra rules; see GermanRules.h.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -9,7 +7,6 @@
 
 #include "engine/CharCase.h"
 #include "common/CharClass.h"
-#include "engine/CorrectionEngine.h"
 #include "engine/GermanRules.h"
 
 namespace tesselin {
@@ -33,48 +30,36 @@ std::u16string_view WithoutSuffix(std::u16string_view word, std::u16string_view 
 
 }  // namespace
 
-void CorrectionEngine::SetPartner(const Lexicon* englishLexicon, int32_t threshold) {
-  partner_ = englishLexicon;
-  partnerThreshold_ = threshold;
-}
-
-uint32_t CorrectionEngine::BestCompletionCount(std::u16string_view low) const {
-  for (const auto& [key, count] : mainLexicon_.CompletionsByPrefix(low, 2)) {
-    if (key != low) return count;
-  }
-  return 0;
-}
-
-bool CorrectionEngine::SwapBeatsPartner(std::u16string_view low) const {
+bool GermanRules::SwapBeatsPartner(std::u16string_view low) const {
   if (low.size() < 3) return false;
-  const uint64_t partnerCount = partner_ != nullptr ? partner_->Count(low) : 0;
+  const uint64_t partnerCount = lists_.partner != nullptr ? lists_.partner->Count(low) : 0;
   std::u16string swapped(low);
   for (size_t i = 0; i + 1 < swapped.size(); ++i) {
     if (swapped[i] == swapped[i + 1]) continue;
     std::swap(swapped[i], swapped[i + 1]);
-    const bool beats = mainLexicon_.Count(swapped) >= 30 * partnerCount;
+    const bool beats = lists_.main->Count(swapped) >= 30 * partnerCount;
     std::swap(swapped[i], swapped[i + 1]);
     if (beats) return true;
   }
   return false;
 }
 
-bool CorrectionEngine::CompletionBeatsPartner(std::u16string_view low, uint32_t partnerCount) const {
+bool GermanRules::CompletionBeatsPartner(std::u16string_view low, uint32_t partnerCount) const {
   if (low.size() <= 1 || partnerCount == 0 || !AllAlphabetic(low)) return false;
-  return BestCompletionCount(low) >= 30 * static_cast<uint64_t>(partnerCount);
+  return lists_.BestCompletionCount(low) >= 30 * static_cast<uint64_t>(partnerCount);
 }
 
-bool CorrectionEngine::EnglishWordInGerman(std::u16string_view low, const Candidate& candidate) const {
-  if (partner_ == nullptr || partnerCounts_ == nullptr || partnerCounts_->Empty()) return false;
+bool GermanRules::EnglishWordInGerman(std::u16string_view low, const Candidate& candidate) const {
+  if (lists_.partner == nullptr || lists_.partnerCounts->Empty()) return false;
   if (low.size() <= 2 || !AllAlphabetic(low)) return false;
   if (low.size() <= 3 && candidate.edits <= 1) return false;
-  if (partner_->Count(low) >= 1 && SwapBeatsPartner(low)) return false;
+  if (lists_.partner->Count(low) >= 1 && SwapBeatsPartner(low)) return false;
 
   const std::u16string c = ToLower(candidate.word);
   if (low.size() < c.size() && std::u16string_view(c).starts_with(low)) return false;
 
-  double e = PartnerCountsOf(low);
-  const uint32_t f = BestCompletionCount(low);
+  double e = lists_.PartnerCountsOf(low);
+  const uint32_t f = lists_.BestCompletionCount(low);
   if (f >= 1) {
     if (e < 0.3 * f) return false;
   } else if (c.size() >= low.size()) {
@@ -82,7 +67,7 @@ bool CorrectionEngine::EnglishWordInGerman(std::u16string_view low, const Candid
   }
   if (e <= 0.0) return false;
 
-  const double g = std::max(static_cast<double>(mainLexicon_.Count(c)), static_cast<double>(CountsOf(c)));
+  const double g = std::max(static_cast<double>(lists_.main->Count(c)), static_cast<double>(lists_.CountsOf(c)));
   if (candidate.edits <= 1) {
     const bool lengthsDiffer = c.size() != low.size();
     const double h =
@@ -93,15 +78,15 @@ bool CorrectionEngine::EnglishWordInGerman(std::u16string_view low, const Candid
   return e >= 50.0 && e >= 0.001 * g;
 }
 
-float CorrectionEngine::PartnerStemCounts(std::u16string_view low) const {
-  if (partner_ == nullptr) return 0.0f;
+float GermanRules::PartnerStemCounts(std::u16string_view low) const {
+  if (lists_.partner == nullptr) return 0.0f;
   std::u16string_view w = low;
   if (w.starts_with(u"un") && w.size() > 6) w.remove_prefix(2);
   const bool hasGeVariant = w.starts_with(u"ge") && w.size() > 6;
 
   float result = 0.0f;
   auto consider = [&](std::u16string_view english) {
-    if (partner_->ExactCase(english)) result = std::max(result, PartnerCountsOf(english));
+    if (lists_.partner->ExactCase(english)) result = std::max(result, lists_.PartnerCountsOf(english));
   };
 
   std::array<std::u16string_view, 2> variants{w, w.substr(hasGeVariant ? 2 : 0)};
@@ -127,27 +112,27 @@ float CorrectionEngine::PartnerStemCounts(std::u16string_view low) const {
   return result;
 }
 
-bool CorrectionEngine::RealWordCheck(std::u16string_view low, std::u16string_view typed) const {
-  if (partner_ == nullptr) return false;
+bool GermanRules::RealWordCheck(std::u16string_view low, std::u16string_view typed) const {
+  if (lists_.partner == nullptr) return false;
   if (low.size() < 2 || low.size() > 4 || !AllAlphabetic(low)) return false;
   const bool typedIsLow = typed == low;
-  if (!(mainLexicon_.ExactCase(low) || typedIsLow)) return false;
-  if (!(typedIsLow || !mainLexicon_.ExactCase(typed))) return false;
+  if (!(lists_.main->ExactCase(low) || typedIsLow)) return false;
+  if (!(typedIsLow || !lists_.main->ExactCase(typed))) return false;
 
-  const uint64_t a = mainLexicon_.Count(low);
-  const uint64_t b = BestCompletionCount(low);
+  const uint64_t a = lists_.main->Count(low);
+  const uint64_t b = lists_.BestCompletionCount(low);
   if (a == 0 || b == 0) return false;
-  if (partner_->Count(low) > 99999) return a >= 1000 && b >= 300 * a;
+  if (lists_.partner->Count(low) > 99999) return a >= 1000 && b >= 300 * a;
   return low.size() < 4 ? b >= a * 50 : b >= a * 300;
 }
 
-GermanInflectionResult CorrectionEngine::GermanInflection(std::u16string_view low) const {
+GermanInflectionResult GermanRules::GermanInflection(std::u16string_view low) const {
   for (const auto& [singular, plural] : NounSuffixPairs) {
-    if (low.ends_with(plural) && mainLexicon_.Count(Concat(WithoutSuffix(low, plural), singular)) > 9) {
+    if (low.ends_with(plural) && lists_.main->Count(Concat(WithoutSuffix(low, plural), singular)) > 9) {
       return {low.size() - plural.size(), true, true};
     }
     if (low.ends_with(singular) &&
-        mainLexicon_.Count(Concat(WithoutSuffix(low, singular), plural)) > 9) {
+        lists_.main->Count(Concat(WithoutSuffix(low, singular), plural)) > 9) {
       return {low.size() - singular.size(), true, true};
     }
   }
@@ -156,32 +141,32 @@ GermanInflectionResult CorrectionEngine::GermanInflection(std::u16string_view lo
     if (!low.ends_with(x) || low.size() < x.size() + 3) continue;
     const std::u16string_view s = WithoutSuffix(low, x);
     const std::u16string infinitive = Concat(s, u"en");
-    const bool formIsInfinitive = mainLexicon_.ExactCase(infinitive);
+    const bool formIsInfinitive = lists_.main->ExactCase(infinitive);
     const std::u16string form = formIsInfinitive ? infinitive : Concat(s, u"t");
-    if (!mainLexicon_.ExactCase(form)) continue;
-    const uint32_t q = mainLexicon_.Count(form);
+    if (!lists_.main->ExactCase(form)) continue;
+    const uint32_t q = lists_.main->Count(form);
     const bool ierVerb = s.size() >= 3 && s.ends_with(u"ier") && q >= 10;
     const bool weakVerb = x == u"e" && formIsInfinitive && q >= 100 &&
-                          (mainLexicon_.Contains(Concat(Concat(u"ge", s), u"t")) ||
-                           mainLexicon_.Contains(Concat(Concat(u"ge", s), u"et")) ||
-                           mainLexicon_.Contains(Concat(s, u"te")));
+                          (lists_.main->Contains(Concat(Concat(u"ge", s), u"t")) ||
+                           lists_.main->Contains(Concat(Concat(u"ge", s), u"et")) ||
+                           lists_.main->Contains(Concat(s, u"te")));
     const bool longWord = low.size() >= 8 && q >= 10;
     if (ierVerb || weakVerb || longWord) return {s.size(), false, true};
   }
 
   if (low.size() >= 5 && low.ends_with(u"s") && !low.ends_with(u"ss")) {
     const std::u16string_view s = low.substr(0, low.size() - 1);
-    if (s.size() >= 4 && mainLexicon_.Count(s) >= 20 && mainLexicon_.ExactCase(Capitalize(s))) {
+    if (s.size() >= 4 && lists_.main->Count(s) >= 20 && lists_.main->ExactCase(Capitalize(s))) {
       return {low.size() - 1, true, false};
     }
   }
   return {};
 }
 
-bool CorrectionEngine::IsCompound(std::u16string_view low) const {
+bool GermanRules::IsCompound(std::u16string_view low) const {
   auto isNounPart = [this](std::u16string_view part) {
-    return part.size() >= 4 && mainLexicon_.Count(part) >= 50 &&
-           mainLexicon_.ExactCase(Capitalize(part));
+    return part.size() >= 4 && lists_.main->Count(part) >= 50 &&
+           lists_.main->ExactCase(Capitalize(part));
   };
   if (low.size() < 8) return false;
   for (size_t i = 4; low.size() - i >= 4; ++i) {
@@ -191,9 +176,9 @@ bool CorrectionEngine::IsCompound(std::u16string_view low) const {
     if (isNounPart(head) || isNounPart(Concat(head, u"e"))) return true;
     if (!head.starts_with(u"ge")) {
       const std::u16string withEn = Concat(head, u"en");
-      if (mainLexicon_.ExactCase(withEn) && mainLexicon_.Count(withEn) > 49) return true;
-      if (head.ends_with(u"e") && mainLexicon_.ExactCase(head) && mainLexicon_.Count(head) >= 50 &&
-          mainLexicon_.Count(Concat(head, u"n")) > 49) {
+      if (lists_.main->ExactCase(withEn) && lists_.main->Count(withEn) > 49) return true;
+      if (head.ends_with(u"e") && lists_.main->ExactCase(head) && lists_.main->Count(head) >= 50 &&
+          lists_.main->Count(Concat(head, u"n")) > 49) {
         return true;
       }
     }
@@ -206,7 +191,7 @@ bool CorrectionEngine::IsCompound(std::u16string_view low) const {
   return false;
 }
 
-bool CorrectionEngine::EndsWithNounSuffix(std::u16string_view low) const {
+bool EndsWithNounSuffix(std::u16string_view low) {
   return std::any_of(NounSuffixPairs.begin(), NounSuffixPairs.end(), [low](const auto& pair) {
     return low.ends_with(pair.first) || low.ends_with(pair.second);
   });

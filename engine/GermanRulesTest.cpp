@@ -6,6 +6,7 @@
 
 #include "common/Utf8.h"
 #include "engine/CorrectionEngine.h"
+#include "engine/GermanRules.h"
 #include "engine/TestEngineFixture.h"
 
 namespace tesselin {
@@ -55,6 +56,8 @@ class GermanRulesTest : public ::testing::Test {
   TestEngine germanFiles_{GermanLists(), u"de_DE"};
   const CorrectionEngine& english_ = englishFiles_.Engine();
   const CorrectionEngine& german_ = germanFiles_.Engine();
+  // Built when asked for, so that they see the partner set above.
+  GermanRules Rules() const { return GermanRules(german_.Lists()); }
 };
 
 TEST_F(GermanRulesTest, InflectionAnalysis) {
@@ -83,7 +86,7 @@ TEST_F(GermanRulesTest, InflectionAnalysis) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(EncodeUtf8(c.low));
-    const GermanInflectionResult result = german_.GermanInflection(c.low);
+    const GermanInflectionResult result = Rules().GermanInflection(c.low);
     EXPECT_EQ(result.stemLength, c.stemLength);
     EXPECT_EQ(result.noun, c.noun);
     EXPECT_EQ(result.strong, c.strong);
@@ -109,7 +112,7 @@ TEST_F(GermanRulesTest, CompoundsNeedTwoPartsOfFourLetters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(EncodeUtf8(c.low));
-    EXPECT_EQ(german_.IsCompound(c.low), c.compound);
+    EXPECT_EQ(Rules().IsCompound(c.low), c.compound);
   }
 }
 
@@ -125,7 +128,7 @@ TEST_F(GermanRulesTest, NounSuffixes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(EncodeUtf8(c.low));
-    EXPECT_EQ(german_.EndsWithNounSuffix(c.low), c.noun);
+    EXPECT_EQ(EndsWithNounSuffix(c.low), c.noun);
   }
 }
 
@@ -156,7 +159,7 @@ TEST_F(GermanRulesTest, SwapBeatsPartner) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(EncodeUtf8(c.low));
-    EXPECT_EQ(german_.SwapBeatsPartner(c.low), c.beats);
+    EXPECT_EQ(Rules().SwapBeatsPartner(c.low), c.beats);
   }
 }
 
@@ -175,7 +178,7 @@ TEST_F(GermanRulesTest, CompletionBeatsPartner) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(EncodeUtf8(c.low));
-    EXPECT_EQ(german_.CompletionBeatsPartner(c.low, c.partnerCount), c.beats);
+    EXPECT_EQ(Rules().CompletionBeatsPartner(c.low, c.partnerCount), c.beats);
   }
 }
 
@@ -203,7 +206,7 @@ TEST_F(GermanRulesTest, RealWordCheck) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(EncodeUtf8(c.typed));
-    EXPECT_EQ(german_.RealWordCheck(c.low, c.typed), c.real);
+    EXPECT_EQ(Rules().RealWordCheck(c.low, c.typed), c.real);
   }
 }
 
@@ -240,7 +243,7 @@ TEST_F(GermanRulesTest, EnglishWordInGerman) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(german_.EnglishWordInGerman(c.low, c.candidate), c.kept);
+    EXPECT_EQ(Rules().EnglishWordInGerman(c.low, c.candidate), c.kept);
   }
 }
 
@@ -261,14 +264,15 @@ TEST_F(GermanRulesTest, PartnerStemCounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(EncodeUtf8(c.low));
-    EXPECT_NEAR(german_.PartnerStemCounts(c.low), c.counts, c.counts * 1e-4f);
+    EXPECT_NEAR(Rules().PartnerStemCounts(c.low), c.counts, c.counts * 1e-4f);
   }
 }
 
 TEST_F(GermanRulesTest, PartnerRulesAreOffForTheEnglishEngine) {
-  EXPECT_FALSE(english_.EnglishWordInGerman(u"mail", MakeCandidate(u"Mal", 0.7f, 1)));
-  EXPECT_FALSE(english_.RealWordCheck(u"ob", u"ob"));
-  EXPECT_EQ(english_.PartnerStemCounts(u"downloaden"), 0.0f);
+  const GermanRules englishRules(english_.Lists());
+  EXPECT_FALSE(englishRules.EnglishWordInGerman(u"mail", MakeCandidate(u"Mal", 0.7f, 1)));
+  EXPECT_FALSE(englishRules.RealWordCheck(u"ob", u"ob"));
+  EXPECT_EQ(englishRules.PartnerStemCounts(u"downloaden"), 0.0f);
 }
 
 TEST_F(GermanRulesTest, UnlistedNounFormsAreCapitalisedNotCorrected) {

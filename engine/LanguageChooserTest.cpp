@@ -147,7 +147,8 @@ TEST(RecordRecentWordTest, TrimsLowerCasesAndStraightensApostrophes) {
 TEST(RecordRecentWordTest, KeepsTheNewestThirtyTwoWords) {
   RecentWords recent;
   for (int i = 0; i < 33; ++i) {
-    const std::string word = "w" + std::to_string(i);
+    std::string word = "w";
+    word += std::to_string(i);
     RecordRecentWord(recent, std::u16string(word.begin(), word.end()));
   }
   ASSERT_EQ(recent.size(), 32u);

@@ -235,8 +235,9 @@ TEST(Lexicon, CompletionsByPrefix) {
 TEST(Lexicon, CompletionsOverLongRunsOfEqualCounts) {
   std::u16string text;
   auto name = [](int i) {
-    return u"w" + std::u16string(1, u'0' + i / 100) + std::u16string(1, u'0' + i / 10 % 10) +
-           std::u16string(1, u'0' + i % 10);
+    std::u16string key = u"w";
+    for (int unit : {i / 100, i / 10 % 10, i % 10}) key.push_back(static_cast<char16_t>(u'0' + unit));
+    return key;
   };
   for (int i = 0; i < 300; ++i) text += name(i) + (i == 250 ? u" 11\n" : u" 10\n");
   Lexicon lexicon;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/CharCase.h"
+#include "engine/EditCosts.h"
 #include "engine/Lexicon.h"
 
 namespace tesselin {
@@ -18,7 +19,33 @@ constexpr int32_t kOutsideEdits = 99;
 constexpr char16_t kApostrophe = u'\'';
 // The most keys the likely-word floor reads through for a missed letter.
 constexpr uint32_t kMissedLetterRun = 160;
-constexpr float kCheapestEdit = 0.2f;  // a swap of two letters
+
+// The most distance each pass takes: any, or for the passes that change the
+// first letter, a neighbouring key there or the first two letters swapped.
+constexpr float kNoCap = 1000.0f;
+constexpr float kNeighbourFirstLetterCap = 1.25f;
+constexpr float kSwappedFirstLettersCap = 1.1f;
+
+// Margins that keep rounding from ever passing over a winner: on the
+// distance limits, on the cutoff worked out from the score to beat, on the
+// score a candidate could reach, and on a bound that stands for a whole list.
+constexpr float kLimitMargin = 0.01f;
+constexpr float kCutoffMargin = 0.001f;
+constexpr double kScoreMargin = 1e-4;
+constexpr float kBoundMargin = 1e-4f;
+
+// The most a candidate of mask bound `bound` (a lower bound of its
+// distance) can score, with `frequency` or a ceiling of it.
+double BestPossibleScore(double frequency, double bound, double maxLength) {
+  return frequency + 1.0 - bound / maxLength + kScoreMargin;
+}
+
+// A distance cutoff that lets a key one letter longer in at kMissingLetter
+// must let its raw distance, one kInsertion, in too.
+float WithMissingLetter(float cutoff) {
+  return cutoff >= EditCosts::kMissingLetter - kLimitMargin ? std::max(cutoff, EditCosts::kInsertion + kCutoffMargin)
+                                                            : cutoff;
+}
 
 // Bits set in a letter mask; written out because the portable target has no
 // population-count instruction and the library call costs more than this.
@@ -78,7 +105,7 @@ EditDistance KeyboardEditDistance(const SearchTables& tables, std::u16string_vie
   const size_t m = t.size();
   if (n > kMaxSearchLength || m > kMaxSearchLength) return {kOutside, kOutsideEdits};
 
-  const long band = std::min(static_cast<long>(std::floor(cutoff / 0.75f)), 31L);
+  const long band = std::min(static_cast<long>(std::floor(cutoff / EditCosts::kCheapestIndel)), 31L);
   const long lengthGap = static_cast<long>(m) - static_cast<long>(n);
   if (std::labs(lengthGap) > band) return {kOutside, kOutsideEdits};
 
@@ -90,10 +117,12 @@ EditDistance KeyboardEditDistance(const SearchTables& tables, std::u16string_vie
   // width; the search's cutoffs keep the band narrow, so the rest is not filled.
   const size_t edge = static_cast<size_t>(band) + 1;
   for (size_t i = 1; i <= std::min(n, edge); ++i) {
-    d[i][0] = MakeCell(1.75f + 1.5f * static_cast<float>(i - 1), static_cast<uint32_t>(i));
+    d[i][0] = MakeCell(EditCosts::kFirstDeletion + EditCosts::kDeletion * static_cast<float>(i - 1),
+                       static_cast<uint32_t>(i));
   }
   for (size_t j = 1; j <= std::min(m, edge); ++j) {
-    d[0][j] = MakeCell(1.25f + static_cast<float>(j - 1), static_cast<uint32_t>(j));
+    d[0][j] = MakeCell(EditCosts::kFirstInsertion + EditCosts::kInsertion * static_cast<float>(j - 1),
+                       static_cast<uint32_t>(j));
   }
 
   // What depends on the key alone, once rather than once per cell: its
@@ -102,7 +131,8 @@ EditDistance KeyboardEditDistance(const SearchTables& tables, std::u16string_vie
   float insertion[kMaxSearchLength + 1];
   for (size_t j = 1; j <= m; ++j) {
     keyLetters[j - 1] = static_cast<uint8_t>(LetterIndex(t[j - 1]));
-    insertion[j] = j == 1 ? 1.25f : (t[j - 1] == t[j - 2] ? 0.75f : 1.0f);
+    insertion[j] = j == 1 ? EditCosts::kFirstInsertion
+                           : (t[j - 1] == t[j - 2] ? EditCosts::kRepeatInsertion : EditCosts::kInsertion);
   }
 
   // A cell k columns off the diagonal leaves the path at least k insertions
@@ -127,7 +157,8 @@ EditDistance KeyboardEditDistance(const SearchTables& tables, std::u16string_vie
     const char16_t a = s[i - 1];
     const char16_t previousTyped = i > 1 ? s[i - 2] : 0;
     const float* const substitution = tables.substitution[i - 1].data();
-    const float deletion = i == 1 ? 1.75f : (tables.cheapDeletion[i - 1] ? 0.75f : 1.5f);
+    const float deletion = i == 1 ? EditCosts::kFirstDeletion
+                                   : (tables.cheapDeletion[i - 1] ? EditCosts::kCheapDeletion : EditCosts::kDeletion);
     Cell rowMinimum = outside;
     Cell left = row[lo - 1];
     for (size_t j = lo; j <= hi; ++j) {
@@ -144,7 +175,7 @@ EditDistance KeyboardEditDistance(const SearchTables& tables, std::u16string_vie
       best = std::min(best, Step(left, insertion[j]));  // insert b
       // Swap of two neighbouring letters.
       if (j > 1 && a == t[j - 2] && b == previousTyped && i > 1) {
-        best = std::min(best, Step(twoAbove[j - 2], (i == 2 && j == 2) ? 0.35f : 0.2f));
+        best = std::min(best, Step(twoAbove[j - 2], (i == 2 && j == 2) ? EditCosts::kFirstSwap : EditCosts::kSwap));
       }
       row[j] = best;
       left = best;
@@ -199,9 +230,16 @@ struct TypoModel::Search {
   Best best;
   // A score that some candidate of the same-first-letter pass reaches: the
   // search result scores at least this much (prunes before the first find).
-  double floor = -1e9;
+  std::optional<double> floor;
   // Candidates of lower similarity are not kept.
   float minimumSimilarity = 0.0f;
+
+  // The score a candidate must beat to be kept, once there is one: the best
+  // so far or the floor, whichever is higher.
+  std::optional<double> ScoreToBeat() const {
+    if (!best.present) return floor;
+    return floor ? std::max(best.score, *floor) : best.score;
+  }
 };
 
 TypoModel::TypoModel(const Lexicon* lexicon) : lexicon_(lexicon) { SetKeyboard(KeyboardNeighbours()); }
@@ -235,13 +273,13 @@ SearchTables TypoModel::BuildTables(std::u16string_view low) const {
   for (size_t i = 0; i < s.size(); ++i) {
     const uint32_t near = NeighbourLetters(s[i]);
     for (int x = 0; x < 32; ++x) {
-      tables.substitution[i][static_cast<size_t>(x)] = (near >> x & 1u) != 0 ? 0.35f : 1.0f;
+      tables.substitution[i][static_cast<size_t>(x)] = (near >> x & 1u) != 0 ? EditCosts::kNeighbourSubstitution : EditCosts::kSubstitution;
     }
     tables.cheapDeletion[i] = i > 0 && (s[i] == s[i - 1] || (s[i] == u'e' && s[i - 1] == u'i'));
   }
   const uint32_t firstNear = s.empty() ? 0 : NeighbourLetters(s[0]);
   for (int x = 0; x < 32; ++x) {
-    tables.firstLetter[static_cast<size_t>(x)] = (firstNear >> x & 1u) != 0 ? 0.5f : 1.0f;
+    tables.firstLetter[static_cast<size_t>(x)] = (firstNear >> x & 1u) != 0 ? EditCosts::kFirstNeighbourSubstitution : EditCosts::kSubstitution;
   }
   return tables;
 }
@@ -267,7 +305,9 @@ float TypoModel::LetterSetBound(uint32_t keyMask, size_t keyLength, const Search
   const int deficit = excess - gap;
   const int nearPairs = std::min(excess - farMissing, deficit - farExtra);
   const int otherPairs = std::min(excess, deficit) - nearPairs;
-  return 0.05f * static_cast<float>(15 * (excess + deficit) - 23 * nearPairs - 10 * otherPairs);
+  return EditCosts::kUnit * static_cast<float>(EditCosts::kUnpairedUnits * (excess + deficit) -
+                                               EditCosts::kNearPairSavingUnits * nearPairs -
+                                               EditCosts::kFarPairSavingUnits * otherPairs);
 }
 
 bool TypoModel::LetterSetBounds(const uint32_t* keyMasks, const uint32_t* repeatMasks, size_t keyLength,
@@ -318,6 +358,8 @@ bool TypoModel::LetterSetBounds(const uint32_t* keyMasks, const uint32_t* repeat
   const SignedLanes nearPairs = Min(excess - farMissing, deficit - farExtra);
   const SignedLanes otherPairs = pairs - nearPairs;
   // 15, 23 and 10 times, by shifts: the portable target multiplies lanes slowly.
+  static_assert(EditCosts::kUnpairedUnits == 16 - 1 && EditCosts::kNearPairSavingUnits == 16 + 8 - 1 &&
+                EditCosts::kFarPairSavingUnits == 8 + 2);
   const SignedLanes bound =
       ((sum << 4) - sum) - ((nearPairs << 4) + (nearPairs << 3) - nearPairs) - ((otherPairs << 3) + (otherPairs << 1));
   std::memcpy(units, &bound, sizeof bound);
@@ -352,8 +394,9 @@ float TypoModel::LetterCountBound(std::u16string_view key, uint32_t keyMask, con
   // 0.35, any other pair 1.0.
   const int nearPairs = std::min(excessNear, deficitNear);
   const int otherPairs = std::min(excess, deficit) - nearPairs;
-  return 0.75f * static_cast<float>(excess + deficit) - 1.15f * static_cast<float>(nearPairs) -
-         0.5f * static_cast<float>(otherPairs);
+  return EditCosts::kCheapestIndel * static_cast<float>(excess + deficit) -
+         EditCosts::kNearPairSaving * static_cast<float>(nearPairs) -
+         EditCosts::kFarPairSaving * static_cast<float>(otherPairs);
 }
 
 void TypoModel::Consider(std::u16string_view key, uint32_t keyMask, uint32_t count, float bound, float limit, float cap,
@@ -371,35 +414,35 @@ void TypoModel::Consider(std::u16string_view key, uint32_t keyMask, uint32_t cou
   const double maxLengthD = static_cast<double>(maxLength);
   // The lexicon does not list the typed word, so every key takes at least
   // one edit, the cheapest of which costs 0.2.
-  bound = std::max(bound, kCheapestEdit);
-  const bool pruning = best.present || search.floor > -1e8;
-  const double target = best.present ? std::max(best.score, search.floor) : search.floor;
-  // log10(count) < bit width x log10(2): a cheap first test, made with the
-  // mask bound before the key's letters are read and again after.
-  const double frequencyCeiling = 0.03 * 0.30103 * static_cast<double>(std::bit_width(count));
-  if (pruning && frequencyCeiling + 1.0 - bound / maxLengthD + 1e-4 <= target) return;
+  bound = std::max(bound, EditCosts::kCheapestEdit);
+  const std::optional<double> toBeat = search.ScoreToBeat();
+  // A cheap first test from the count's bit width, made with the mask bound
+  // before the key's letters are read and again after.
+  const double frequencyCeiling = FrequencyCeiling(static_cast<double>(std::bit_width(count)));
+  if (toBeat && BestPossibleScore(frequencyCeiling, bound, maxLengthD) <= *toBeat) return;
   bound = std::max(bound, LetterCountBound(key, keyMask, search));
   if (limit < bound) return;
-  if (pruning && frequencyCeiling + 1.0 - bound / maxLengthD + 1e-4 <= target) return;
-  const double frequencyScore = 0.03 * std::log10(std::max<double>(count, 1.0));
+  if (toBeat && BestPossibleScore(frequencyCeiling, bound, maxLengthD) <= *toBeat) return;
+  const double frequencyScore = FrequencyScore(count);
   float cutoff = limit;
-  if (pruning) {
-    if (frequencyScore + 1.0 - bound / maxLengthD + 1e-4 <= target) return;
-    float winning = static_cast<float>((1.0 - target + frequencyScore) * maxLengthD) + 0.001f;
-    // A raw 1.0 for one missing letter counts 0.8.
-    if (key.size() == n + 1 && winning >= 0.79f) winning = std::max(winning, 1.001f);
+  if (toBeat) {
+    if (BestPossibleScore(frequencyScore, bound, maxLengthD) <= *toBeat) return;
+    float winning = static_cast<float>((1.0 - *toBeat + frequencyScore) * maxLengthD) + kCutoffMargin;
+    if (key.size() == n + 1) winning = WithMissingLetter(winning);
     cutoff = std::min(cutoff, winning);
   }
 
   EditDistance result = KeyboardEditDistance(search.tables, key, cutoff);
-  if (result.edits == 1 && key.size() == n + 1 && std::fabs(result.distance - 1.0f) < 0.001f) {
-    result.distance = 0.8f;  // one missing letter
+  if (result.edits == 1 && key.size() == n + 1 && std::fabs(result.distance - EditCosts::kInsertion) < 0.001f) {
+    result.distance = EditCosts::kMissingLetter;
   }
   const float similarity = 1.0f - result.distance / static_cast<float>(maxLength);
-  if (similarity < 0.6f || result.distance > 2.0f || result.distance > cap + 0.01f) return;
+  if (similarity < kLeastSimilarity || result.distance > kMostDistance || result.distance > cap + kLimitMargin) {
+    return;
+  }
   if (similarity < search.minimumSimilarity) return;
 
-  const double score = frequencyScore + similarity - 0.1 * static_cast<double>(result.edits - 1);
+  const double score = frequencyScore + similarity - kEditPenalty * static_cast<double>(result.edits - 1);
   if (best.present && !(score > best.score)) return;
   best.present = true;
   best.score = score;
@@ -412,12 +455,12 @@ void TypoModel::Consider(std::u16string_view key, uint32_t keyMask, uint32_t cou
 float TypoModel::Limit(size_t keyLength, float cap, const Search& search) {
   const size_t n = search.tables.word.size();
   const size_t maxLength = std::max(n, keyLength);
-  float limit = std::min({2.0f, 0.4f * static_cast<float>(maxLength), cap}) + 0.01f;
+  float limit = std::min({kMostDistance, kMostDistancePerLetter * static_cast<float>(maxLength), cap}) + kLimitMargin;
   if (search.minimumSimilarity > 0.0f) {
     // The most distance that keeps the minimum similarity, with a margin for
-    // rounding; a raw 1.0 for one missing letter counts 0.8.
-    float most = (1.0f - search.minimumSimilarity) * static_cast<float>(maxLength) + 0.001f;
-    if (keyLength == n + 1 && most >= 0.79f) most = std::max(most, 1.001f);
+    // rounding.
+    float most = (1.0f - search.minimumSimilarity) * static_cast<float>(maxLength) + kCutoffMargin;
+    if (keyLength == n + 1) most = WithMissingLetter(most);
     limit = std::min(limit, most);
   }
   return limit;
@@ -435,215 +478,291 @@ void TypoModel::ScoreCounted(std::u16string_view key, uint32_t count, float cap,
   Consider(key, keyMask, count, bound, limit, cap, search);
 }
 
+// What decides, for one index list, which of its entries are worth reading:
+// what holds for the whole list (its limit, the least distance any of its
+// keys has) and the score to beat, which rises while the list is scored.
+class TypoModel::ListPruning {
+ public:
+  ListPruning(float limit, double leastDistance, double maxLength)
+      : leastDistance_(leastDistance),
+        maxLength_(maxLength),
+        byLimit_(std::floor(static_cast<double>(limit) * EditCosts::kUnitsPerCost) + 1.0) {}
+
+  // Takes up the score to beat; nothing changes while it stays the same.
+  void Update(std::optional<double> toBeat) {
+    if (!toBeat) return;
+    if (pruning_ && *toBeat == target_) return;
+    pruning_ = true;
+    target_ = *toBeat;
+    if (++generation_ == 0) {
+      std::fill(std::begin(mostUnitsKnown_), std::end(mostUnitsKnown_), uint8_t{0});
+      generation_ = 1;
+    }
+    // Started a little below the width the test gives, so that the test
+    // alone decides it.
+    const double estimate =
+        std::floor((target_ - 1.0 + leastDistance_ / maxLength_) / kFrequencyCeilingPerBit) - 2.0;
+    if (estimate > minWidth_) minWidth_ = static_cast<int>(std::min(estimate, 33.0));
+    while (minWidth_ <= 32 && BestPossibleScore(FrequencyCeiling(minWidth_), leastDistance_, maxLength_) <= target_) {
+      ++minWidth_;
+    }
+  }
+
+  // A rare word whose length alone keeps it from winning is passed over
+  // before its letters are looked at: its count needs at least this many bits.
+  int MinWidth() const { return minWidth_; }
+
+  // The most twentieths an entry's mask bound may have for the entry to be
+  // scored, by its count width: above it the bound exceeds the limit, or the
+  // entry cannot beat the score to beat, or its count is too narrow. One
+  // more than the tests would allow, so that rounding never passes over an
+  // entry they keep. Worked out for a width when first needed, and again
+  // once the score to beat has risen (a new generation).
+  int32_t MostUnits(uint8_t width) {
+    if (mostUnitsKnown_[width] != generation_) {
+      mostUnitsKnown_[width] = generation_;
+      double most = byLimit_;
+      if (pruning_) {
+        most = std::min(most, std::floor((FrequencyCeiling(width) + 1.0 + kScoreMargin - target_) * maxLength_ *
+                                         EditCosts::kUnitsPerCost) +
+                                  1.0);
+      }
+      mostUnits_[width] = width < minWidth_ ? -1 : static_cast<int32_t>(std::max(most, -1.0));
+    }
+    return mostUnits_[width];
+  }
+
+  // Consider's first test, before the entry and its key are fetched.
+  bool CannotWin(uint8_t width, float bound) const {
+    return pruning_ && BestPossibleScore(FrequencyCeiling(width), bound, maxLength_) <= target_;
+  }
+
+ private:
+  const double leastDistance_;
+  const double maxLength_;
+  const double byLimit_;
+  int minWidth_ = 0;
+  bool pruning_ = false;
+  double target_ = 0.0;
+  int32_t mostUnits_[33];
+  uint8_t mostUnitsKnown_[33] = {};
+  uint8_t generation_ = 1;
+};
+
+// The entries of one list that passed the mask tests, gathered so that
+// their records and keys are fetched together: the waits for these
+// scattered reads overlap instead of following one another.
+struct TypoModel::EntryBatch {
+  static constexpr size_t kSize = 16;
+  size_t slots[kSize];
+  float bounds[kSize];
+  size_t gathered = 0;
+
+  void Add(size_t slot, float bound) {
+    bounds[gathered] = bound;
+    slots[gathered++] = slot;
+  }
+};
+
+double TypoModel::LeastListDistance(size_t typedLength, size_t keyLength, float firstMove) {
+  const double gap = static_cast<double>(typedLength > keyLength ? typedLength - keyLength : keyLength - typedLength);
+  // Each letter of the length difference costs at least kCheapestIndel, as
+  // the letter bound of every entry says; a key of another first letter
+  // leaves the first cell by a move of at least `firstMove`, and when that
+  // is no insertion or deletion the length difference comes on top of it.
+  // An insertion or deletion there costs at least kFirstInsertion, more
+  // than the kCheapestIndel of the length difference it may stand for.
+  const double indel = EditCosts::kCheapestIndel;
+  const double firstIndelExtra = EditCosts::kFirstInsertion - EditCosts::kCheapestIndel;
+  return std::max({indel * gap, static_cast<double>(EditCosts::kCheapestEdit),
+                   gap == 0 ? static_cast<double>(firstMove) : std::min<double>(firstMove, firstIndelExtra) + indel * gap});
+}
+
+size_t TypoModel::SkipNarrowEntries(const Lexicon::IndexList& list, size_t i, int minWidth) {
+  // Sixteen entries whose counts are all too narrow at once: a byte's top
+  // bit, set beforehand, survives the subtraction of the least width exactly
+  // when the byte is at least that width (widths are below 64).
+  constexpr uint64_t kTopBits = 0x8080808080808080ull;
+  const uint64_t least = 0x0101010101010101ull * static_cast<uint64_t>(minWidth);
+  const size_t size = list.entries.size();
+  while (i + 16 <= size) {
+    uint64_t two[2];
+    std::memcpy(two, list.countWidths + i, sizeof two);
+    if ((((two[0] | kTopBits) - least) | ((two[1] | kTopBits) - least)) & kTopBits) break;
+    i += 16;
+  }
+  return i;
+}
+
+size_t TypoModel::GatherEntries(const Lexicon::IndexList& list, size_t i, size_t keyLength, float limit,
+                                ListPruning& pruning, const Search& search, EntryBatch& batch) const {
+  const size_t size = list.entries.size();
+  const int minWidth = pruning.MinWidth();
+  // The letter mask and length decide most entries before the entry is
+  // read; four at a time while the list has four more.
+  for (; i + 4 <= size && batch.gathered + 4 <= EntryBatch::kSize; i += 4) {
+    i = SkipNarrowEntries(list, i, minWidth);
+    if (i + 4 > size) break;
+    const uint8_t* widths = list.countWidths + i;
+    if (widths[0] < minWidth && widths[1] < minWidth && widths[2] < minWidth && widths[3] < minWidth) continue;
+    const int32_t most[4] = {pruning.MostUnits(widths[0]), pruning.MostUnits(widths[1]),
+                             pruning.MostUnits(widths[2]), pruning.MostUnits(widths[3])};
+    int32_t units[4];
+    if (!LetterSetBounds(list.letterMasks + i, list.repeatMasks == nullptr ? nullptr : list.repeatMasks + i,
+                         keyLength, most, search, units)) {
+      continue;
+    }
+    for (size_t lane = 0; lane < 4; ++lane) {
+      if (units[lane] > most[lane]) continue;
+      const float bound = EditCosts::kUnit * static_cast<float>(units[lane]);
+      if (widths[lane] < minWidth || limit < bound) continue;
+      if (pruning.CannotWin(widths[lane], bound)) continue;
+      lexicon_->PrefetchEntry(list.entries[i + lane]);
+      batch.Add(i + lane, bound);
+    }
+  }
+  // The last entries, fewer than four, one at a time.
+  for (; i < size && i + 4 > size && batch.gathered < EntryBatch::kSize; ++i) {
+    if (list.countWidths[i] < minWidth) continue;
+    const float bound = LetterSetBound(list.letterMasks[i], keyLength, search);
+    if (limit < bound) continue;
+    lexicon_->PrefetchEntry(list.entries[i]);
+    batch.Add(i, bound);
+  }
+  return i;
+}
+
+void TypoModel::ScoreBatch(const Lexicon::IndexList& list, const EntryBatch& batch, double leastDistance, float limit,
+                           float cap, ListPruning& pruning, Search& search) const {
+  for (size_t k = 0; k < batch.gathered; ++k) lexicon_->PrefetchKey(list.entries[batch.slots[k]]);
+  // A batch gathered against a lower score to beat only holds more entries:
+  // each is tested again before it is scored.
+  for (size_t k = 0; k < batch.gathered; ++k) {
+    const size_t slot = batch.slots[k];
+    if (list.countWidths[slot] < pruning.MinWidth()) continue;
+    const uint32_t entry = list.entries[slot];
+    Consider(lexicon_->KeyOf(entry), list.letterMasks[slot], lexicon_->CountOf(entry),
+             std::max(batch.bounds[k], static_cast<float>(leastDistance) - kBoundMargin), limit, cap, search);
+    pruning.Update(search.ScoreToBeat());
+  }
+}
+
 void TypoModel::ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, float cap, float firstMove,
                              Search& search) const {
   if (list.entries.empty()) return;
   const float limit = Limit(keyLength, cap, search);  // the same for the whole list
   const size_t n = search.tables.word.size();
-  const double gap = static_cast<double>(n > keyLength ? n - keyLength : keyLength - n);
-  // Each letter of the length difference costs at least 0.75, as the letter
-  // bound of every entry says; a key of another first letter leaves the
-  // first cell by a move of at least `firstMove`, and when that is no
-  // insertion or deletion the length difference comes on top of it. An
-  // insertion or deletion there costs at least 1.25, 0.5 more than the
-  // 0.75 of the length difference it may stand for.
-  const double leastDistance =
-      std::max({0.75 * gap, static_cast<double>(kCheapestEdit),
-                gap == 0 ? static_cast<double>(firstMove) : std::min<double>(firstMove, 0.5) + 0.75 * gap});
-  if (limit + 1e-4 < leastDistance) return;
-  const double maxLength = static_cast<double>(std::max(n, keyLength));
-  // Once a score is to be beaten, a rare word whose length alone keeps it
-  // from winning is passed over before its letters are looked at: its count
-  // needs at least `minWidth` bits. Recomputed whenever the score to beat rises.
-  int minWidth = 0;
-  // The score to beat, as the entries' mask bounds are tested against it.
-  bool pruning = false;
-  double target = 0.0;
-  // For each count width, the most twentieths an entry's mask bound may
-  // have for the entry to be scored: above it the bound exceeds the limit,
-  // or the entry cannot beat the score to beat, or its count is too narrow.
-  // One more than the tests below would allow, so that rounding never
-  // passes over an entry they keep. Worked out for a width when first
-  // needed, and again once the score to beat has risen (a new generation).
-  int32_t mostUnits[33];
-  uint8_t mostUnitsKnown[33] = {};
-  uint8_t generation = 1;
-  auto updateMinWidth = [&] {
-    if (!search.best.present && search.floor <= -1e8) return;
-    const double now = search.best.present ? std::max(search.best.score, search.floor) : search.floor;
-    if (pruning && now == target) return;
-    pruning = true;
-    target = now;
-    if (++generation == 0) {
-      std::fill(std::begin(mostUnitsKnown), std::end(mostUnitsKnown), uint8_t{0});
-      generation = 1;
-    }
-    // Started a little below the width the test gives, so that the test
-    // alone decides it.
-    const double estimate = std::floor((target - 1.0 + leastDistance / maxLength) / (0.03 * 0.30103)) - 2.0;
-    if (estimate > minWidth) minWidth = static_cast<int>(std::min(estimate, 33.0));
-    while (minWidth <= 32 &&
-           0.03 * 0.30103 * static_cast<double>(minWidth) + 1.0 - leastDistance / maxLength + 1e-4 <= target) {
-      ++minWidth;
-    }
-  };
-  updateMinWidth();
-  const double byLimit = std::floor(static_cast<double>(limit) * 20.0) + 1.0;
-  auto mostUnitsOf = [&](uint8_t width) {
-    if (mostUnitsKnown[width] != generation) {
-      mostUnitsKnown[width] = generation;
-      double most = byLimit;
-      if (pruning) {
-        most = std::min(most, std::floor((0.03 * 0.30103 * width + 1.0 + 1e-4 - target) * maxLength * 20.0) + 1.0);
-      }
-      mostUnits[width] = width < minWidth ? -1 : static_cast<int32_t>(std::max(most, -1.0));
-    }
-    return mostUnits[width];
-  };
-  // The entries that pass the mask tests are gathered a batch at a time and
-  // their records and keys fetched together, so that the waits for these
-  // scattered reads overlap instead of following one another. A batch
-  // gathered against a lower score to beat only holds more entries; each is
-  // tested again before it is scored.
-  constexpr size_t kBatch = 16;
-  size_t batch[kBatch];
-  float bounds[kBatch];
+  const double leastDistance = LeastListDistance(n, keyLength, firstMove);
+  if (limit + kScoreMargin < leastDistance) return;
+  ListPruning pruning(limit, leastDistance, static_cast<double>(std::max(n, keyLength)));
+  pruning.Update(search.ScoreToBeat());
   const size_t size = list.entries.size();
   for (size_t i = 0; i < size;) {
-    size_t gathered = 0;
-    // The letter mask and length decide most entries before the entry is
-    // read; four at a time while the list has four more.
-    for (; i + 4 <= size && gathered + 4 <= kBatch; i += 4) {
-      // Sixteen entries whose counts are all too narrow at once: a byte's
-      // top bit, set beforehand, survives the subtraction of the least width
-      // exactly when the byte is at least that width (widths are below 64).
-      constexpr uint64_t kTopBits = 0x8080808080808080ull;
-      const uint64_t least = 0x0101010101010101ull * static_cast<uint64_t>(minWidth);
-      while (i + 16 <= size) {
-        uint64_t two[2];
-        std::memcpy(two, list.countWidths + i, sizeof two);
-        if ((((two[0] | kTopBits) - least) | ((two[1] | kTopBits) - least)) & kTopBits) break;
-        i += 16;
-      }
-      if (i + 4 > size) break;
-      const uint8_t* widths = list.countWidths + i;
-      if (widths[0] < minWidth && widths[1] < minWidth && widths[2] < minWidth && widths[3] < minWidth) continue;
-      const int32_t most[4] = {mostUnitsOf(widths[0]), mostUnitsOf(widths[1]), mostUnitsOf(widths[2]),
-                               mostUnitsOf(widths[3])};
-      int32_t units[4];
-      if (!LetterSetBounds(list.letterMasks + i, list.repeatMasks == nullptr ? nullptr : list.repeatMasks + i,
-                           keyLength, most, search, units)) {
-        continue;
-      }
-      for (size_t lane = 0; lane < 4; ++lane) {
-        if (units[lane] > most[lane]) continue;
-        const float bound = 0.05f * static_cast<float>(units[lane]);
-        if (widths[lane] < minWidth || limit < bound) continue;
-        // Consider's first test, before the entry and its key are fetched.
-        if (pruning &&
-            0.03 * 0.30103 * static_cast<double>(widths[lane]) + 1.0 - bound / maxLength + 1e-4 <= target) {
-          continue;
-        }
-        lexicon_->PrefetchEntry(list.entries[i + lane]);
-        bounds[gathered] = bound;
-        batch[gathered++] = i + lane;
-      }
-    }
-    for (; i < size && i + 4 > size && gathered < kBatch; ++i) {
-      if (list.countWidths[i] < minWidth) continue;
-      const float bound = LetterSetBound(list.letterMasks[i], keyLength, search);
-      if (limit < bound) continue;
-      lexicon_->PrefetchEntry(list.entries[i]);
-      bounds[gathered] = bound;
-      batch[gathered++] = i;
-    }
-    for (size_t k = 0; k < gathered; ++k) lexicon_->PrefetchKey(list.entries[batch[k]]);
-    for (size_t k = 0; k < gathered; ++k) {
-      const size_t slot = batch[k];
-      if (list.countWidths[slot] < minWidth) continue;
-      const uint32_t entry = list.entries[slot];
-      Consider(lexicon_->KeyOf(entry), list.letterMasks[slot], lexicon_->CountOf(entry),
-               std::max(bounds[k], static_cast<float>(leastDistance) - 1e-4f), limit, cap, search);
-      updateMinWidth();
-    }
+    EntryBatch batch;
+    i = GatherEntries(list, i, keyLength, limit, pruning, search, batch);
+    ScoreBatch(list, batch, leastDistance, limit, cap, pruning, search);
   }
 }
 
-double TypoModel::LikelyFloor(std::u16string_view s, Search& search) const {
-  // The usual one-edit errors undone: each such word is met by a pass, with
-  // the same cap as here, so the best of their scores is a floor.
-  Search scratch = search;
+// The words the likely-word floor tries, built one at a time in `buffer`,
+// and where the lexicon lists the keys that begin like the typed word:
+// sharing[i] holds the entries whose keys begin with its first i letters,
+// for i up to `longest`. A word that keeps those letters can only be listed
+// there, and where none is left no such word is listed.
+struct TypoModel::LikelyWords {
+  std::u16string_view typed;
   char16_t buffer[kMaxSearchLength + 2];
-  const size_t n = s.size();
-  // sharing[i]: the entries whose keys begin with the first i letters. A word
-  // that keeps them can only be listed there, and where none is left no
-  // such word is listed.
   std::array<Lexicon::EntryRange, kMaxSearchLength + 1> sharing;
-  sharing[0] = lexicon_->AllEntries();
   size_t longest = 0;
-  while (longest < n && !sharing[longest].Empty()) {
-    sharing[longest + 1] = lexicon_->NarrowByUnit(sharing[longest], longest, s[longest]);
-    if (sharing[longest + 1].Empty()) break;
-    ++longest;
+};
+
+void TypoModel::FindSharedStarts(LikelyWords& words) const {
+  const std::u16string_view s = words.typed;
+  const size_t n = s.size();
+  words.sharing[0] = lexicon_->AllEntries();
+  words.longest = 0;
+  while (words.longest < n && !words.sharing[words.longest].Empty()) {
+    words.sharing[words.longest + 1] = lexicon_->NarrowByUnit(words.sharing[words.longest], words.longest, s[words.longest]);
+    if (words.sharing[words.longest + 1].Empty()) break;
+    ++words.longest;
   }
-  auto tryKey = [&](size_t length, size_t kept) {
-    if (kept > longest) return;
-    const std::u16string_view key(buffer, length);
-    if (const std::optional<uint32_t> count = lexicon_->ListedCountIn(sharing[kept], key)) {
-      ScoreCounted(key, *count, 1000.0f, scratch);
-    }
-  };
+}
+
+void TypoModel::TryKeepingStart(LikelyWords& words, size_t length, size_t kept, Search& scratch) const {
+  if (kept > words.longest) return;
+  const std::u16string_view key(words.buffer, length);
+  if (const std::optional<uint32_t> count = lexicon_->ListedCountIn(words.sharing[kept], key)) {
+    ScoreCounted(key, *count, kNoCap, scratch);
+  }
+}
+
+void TypoModel::TryOneEditsUndone(LikelyWords& words, Search& scratch) const {
+  const std::u16string_view s = words.typed;
+  const size_t n = s.size();
+  char16_t* const buffer = words.buffer;
   // An edit at position i keeps the first i letters.
-  const size_t editable = std::min(longest + 1, n);
+  const size_t editable = std::min(words.longest + 1, n);
   for (size_t i = 1; i < editable; ++i) {  // one letter too many
     std::copy(s.begin(), s.begin() + static_cast<long>(i), buffer);
     std::copy(s.begin() + static_cast<long>(i) + 1, s.end(), buffer + i);
-    tryKey(n - 1, i);
+    TryKeepingStart(words, n - 1, i, scratch);
   }
   for (size_t i = 1; i + 1 < n && i < editable; ++i) {  // swapped pair
     std::copy(s.begin(), s.end(), buffer);
     std::swap(buffer[i], buffer[i + 1]);
-    tryKey(n, i);
+    TryKeepingStart(words, n, i, scratch);
   }
   for (size_t i = 1; i < editable; ++i) {  // neighbouring key
     std::copy(s.begin(), s.end(), buffer);
     for (char16_t k : keyboard_.NeighbourKeys(s[i])) {
       buffer[i] = k;
-      tryKey(n, i);
+      TryKeepingStart(words, n, i, scratch);
     }
   }
   for (size_t i = 0; i < editable; ++i) {  // missed doubled letter
     std::copy(s.begin(), s.begin() + static_cast<long>(i) + 1, buffer);
     std::copy(s.begin() + static_cast<long>(i), s.end(), buffer + i + 1);
-    tryKey(n + 1, i + 1);
+    TryKeepingStart(words, n + 1, i + 1, scratch);
   }
+}
+
+void TypoModel::TryMissedLetters(LikelyWords& words, Search& scratch) const {
+  const std::u16string_view s = words.typed;
+  const size_t n = s.size();
+  const size_t deepest = std::min(words.longest, n);
   // Any other missed letter after the first i letters, where few keys begin
   // with them: their run is read through for keys one longer that go on
   // with the rest of the typed word. Deepest first; the runs only grow.
-  for (size_t i = std::min(longest, n); i >= 1; --i) {
-    const Lexicon::EntryRange run = sharing[i];
+  for (size_t i = deepest; i >= 1; --i) {
+    const Lexicon::EntryRange run = words.sharing[i];
     if (run.end - run.begin > kMissedLetterRun) break;
     const std::u16string_view rest = s.substr(i);
     for (uint32_t at = run.begin; at < run.end; ++at) {
       const std::u16string_view key = lexicon_->KeyOf(at);
-      if (key.size() == n + 1 && key.substr(i + 1) == rest) ScoreCounted(key, lexicon_->CountOf(at), 1000.0f, scratch);
+      if (key.size() == n + 1 && key.substr(i + 1) == rest) ScoreCounted(key, lexicon_->CountOf(at), kNoCap, scratch);
     }
   }
   // Any other missed letter where many keys share the typed start, when
   // nothing nearer has been found: without a floor the passes have little to
   // prune by, so each letter is tried in each such place, a look-up each.
-  if (!scratch.best.present) {
-    for (size_t i = 1; i <= std::min(longest, n) && sharing[i].end - sharing[i].begin > kMissedLetterRun; ++i) {
-      std::copy(s.begin(), s.begin() + static_cast<long>(i), buffer);
-      std::copy(s.begin() + static_cast<long>(i), s.end(), buffer + i + 1);
-      for (int letter = 0; letter < kLetterCount; ++letter) {
-        const char16_t c = LetterOf(letter);
-        if (c == s[i - 1] || (i < n && c == s[i])) continue;  // a missed doubled letter, tried above
-        buffer[i] = c;
-        tryKey(n + 1, i);
-      }
+  if (scratch.best.present) return;
+  char16_t* const buffer = words.buffer;
+  for (size_t i = 1; i <= deepest && words.sharing[i].end - words.sharing[i].begin > kMissedLetterRun; ++i) {
+    std::copy(s.begin(), s.begin() + static_cast<long>(i), buffer);
+    std::copy(s.begin() + static_cast<long>(i), s.end(), buffer + i + 1);
+    for (int letter = 0; letter < kLetterCount; ++letter) {
+      const char16_t c = LetterOf(letter);
+      if (c == s[i - 1] || (i < n && c == s[i])) continue;  // a missed doubled letter, tried above
+      buffer[i] = c;
+      TryKeepingStart(words, n + 1, i, scratch);
     }
   }
+}
+
+void TypoModel::TryFirstLetterEdits(LikelyWords& words, Search& search, Search& scratch) const {
+  const std::u16string_view s = words.typed;
+  const size_t n = s.size();
+  char16_t* const buffer = words.buffer;
   // A neighbouring key on the first letter: met by the wrong-first-letter
   // pass, which probes each neighbour followed by the second letter.
   std::copy(s.begin(), s.end(), buffer);
@@ -656,20 +775,20 @@ double TypoModel::LikelyFloor(std::u16string_view s, Search& search) const {
   for (char16_t h : firstNeighbours) {
     buffer[0] = h;
     const std::u16string_view key(buffer, n);
-    if (const std::optional<uint32_t> count = listed(key)) ScoreCounted(key, *count, 1.25f, scratch);
+    if (const std::optional<uint32_t> count = listed(key)) ScoreCounted(key, *count, kNeighbourFirstLetterCap, scratch);
   }
   // The first two letters swapped: met by the swap probe, with its cap.
   if (firstNeighbours.find(s[1]) == std::u16string_view::npos) {
     buffer[0] = s[1];
     buffer[1] = s[0];
     const std::u16string_view key(buffer, n);
-    if (const std::optional<uint32_t> count = listed(key)) ScoreCounted(key, *count, 1.1f, scratch);
+    if (const std::optional<uint32_t> count = listed(key)) ScoreCounted(key, *count, kSwappedFirstLettersCap, scratch);
   }
   // A stray first letter, and a missed one: met by their own passes, which
   // take the counts looked up here.
   search.firstLetterCountsKnown = true;
   search.withoutFirstCount = listed(s.substr(1));
-  if (search.withoutFirstCount) ScoreCounted(s.substr(1), *search.withoutFirstCount, 1000.0f, scratch);
+  if (search.withoutFirstCount) ScoreCounted(s.substr(1), *search.withoutFirstCount, kNoCap, scratch);
   std::copy(s.begin(), s.end(), buffer + 1);
   for (char16_t k : allKeys_) {
     buffer[0] = k;
@@ -679,10 +798,23 @@ double TypoModel::LikelyFloor(std::u16string_view s, Search& search) const {
         search.missedFirst[search.missedFirstCount] = {k, *count};
       }
       ++search.missedFirstCount;  // beyond the array's room the pass looks them up again
-      ScoreCounted(key, *count, 1000.0f, scratch);
+      ScoreCounted(key, *count, kNoCap, scratch);
     }
   }
-  return scratch.best.present ? scratch.best.score : -1e9;
+}
+
+std::optional<double> TypoModel::LikelyFloor(std::u16string_view s, Search& search) const {
+  // The usual one-edit errors undone: each such word is met by a pass, with
+  // the same cap as here, so the best of their scores is a floor.
+  Search scratch = search;
+  LikelyWords words;
+  words.typed = s;
+  FindSharedStarts(words);
+  TryOneEditsUndone(words, scratch);
+  TryMissedLetters(words, scratch);
+  TryFirstLetterEdits(words, search, scratch);
+  if (!scratch.best.present) return std::nullopt;
+  return scratch.best.score;
 }
 
 void TypoModel::Probe(char16_t first, char16_t second, float cap, Search& search) const {
@@ -694,8 +826,8 @@ void TypoModel::Probe(char16_t first, char16_t second, float cap, Search& search
   // of these, and a list whose limit is below that holds no candidate.
   float firstMove = 0.0f;
   if (first != s[0]) {
-    firstMove = std::min(search.tables.firstLetter[static_cast<size_t>(LetterIndex(first))], 1.25f);
-    if (first == s[1] && second == s[0]) firstMove = std::min(firstMove, 0.35f);
+    firstMove = std::min(search.tables.firstLetter[static_cast<size_t>(LetterIndex(first))], EditCosts::kFirstInsertion);
+    if (first == s[1] && second == s[0]) firstMove = std::min(firstMove, EditCosts::kFirstSwap);
   }
   for (size_t length = std::max<size_t>(n - 1, 1); length <= n + 1; ++length) {
     if (Limit(length, cap, search) < firstMove) continue;
@@ -730,8 +862,8 @@ Candidate TypoModel::BestCorrection(std::u16string_view word, float minimumSimil
   const SearchTables tables = BuildTables(s);
   Search search{tables};
   PrepareLetters(s, search);
-  // Every kept candidate reaches 0.6 anyway.
-  if (minimumSimilarity > 0.6f) {
+  // Every kept candidate reaches kLeastSimilarity anyway.
+  if (minimumSimilarity > kLeastSimilarity) {
     // First the best of the candidates that reach the minimum: the cutoff
     // it sets rejects nearly every entry by its letters, and most lists and
     // look-ups before they are read. The best of all candidates is either
@@ -744,7 +876,9 @@ Candidate TypoModel::BestCorrection(std::u16string_view word, float minimumSimil
     if (!reaching.best.present) return {};
     search.floor = reaching.best.score;
   }
-  search.floor = std::max(search.floor, LikelyFloor(s, search));
+  if (const std::optional<double> likely = LikelyFloor(s, search)) {
+    search.floor = search.floor ? std::max(*search.floor, *likely) : *likely;
+  }
   RunPasses(s, search);
 
   const Best& best = search.best;
@@ -761,7 +895,7 @@ void TypoModel::RunPasses(std::u16string_view s, Search& search) const {
   const size_t n = s.size();
   // Same first letter, lengths within two.
   for (size_t length = n >= 2 ? n - 2 : 0; length <= n + 2; ++length) {
-    ScoreEntries(lexicon_->ListByFirstLetter(s[0], length), length, 1000.0f, 0.0f, search);
+    ScoreEntries(lexicon_->ListByFirstLetter(s[0], length), length, kNoCap, 0.0f, search);
   }
 
   // Wrong first letter: a neighbour of it, followed by the second letter, a
@@ -779,23 +913,23 @@ void TypoModel::RunPasses(std::u16string_view s, Search& search) const {
   for (char16_t c : keyboard_.NeighbourKeys(s[1])) addSecond(c);
   addSecond(s[2]);
   for (char16_t h : firstNeighbours) {
-    for (size_t k = 0; k < secondCount; ++k) Probe(h, seconds[k], 1.25f, search);
+    for (size_t k = 0; k < secondCount; ++k) Probe(h, seconds[k], kNeighbourFirstLetterCap, search);
     if (std::find(seconds, seconds + secondCount, h) == seconds + secondCount) {
-      Probe(h, h, 1.25f, search);
+      Probe(h, h, kNeighbourFirstLetterCap, search);
     }
   }
 
   // Swapped first two letters.
   if (firstNeighbours.find(s[1]) == std::u16string_view::npos) {
-    Probe(s[1], s[0], 1.1f, search);
+    Probe(s[1], s[0], kSwappedFirstLettersCap, search);
   }
 
   // Extra first letter.
   const std::u16string_view withoutFirst = s.substr(1);
   if (search.firstLetterCountsKnown) {
-    if (search.withoutFirstCount) ScoreCounted(withoutFirst, *search.withoutFirstCount, 1000.0f, search);
-  } else if (Limit(n - 1, 1000.0f, search) >= 0.75f) {  // a letter fewer costs at least 0.75
-    ScoreListed(withoutFirst, 1000.0f, search);
+    if (search.withoutFirstCount) ScoreCounted(withoutFirst, *search.withoutFirstCount, kNoCap, search);
+  } else if (Limit(n - 1, kNoCap, search) >= EditCosts::kCheapestIndel) {  // a letter fewer
+    ScoreListed(withoutFirst, kNoCap, search);
   }
 
   // Missing first letter: the keys listed, in keyboard order.
@@ -805,20 +939,21 @@ void TypoModel::RunPasses(std::u16string_view s, Search& search) const {
   if (search.firstLetterCountsKnown && search.missedFirstCount <= search.missedFirst.size()) {
     for (size_t k = 0; k < search.missedFirstCount; ++k) {
       extended[0] = search.missedFirst[k].first;
-      ScoreCounted(withFirst, search.missedFirst[k].second, 1000.0f, search);
+      ScoreCounted(withFirst, search.missedFirst[k].second, kNoCap, search);
     }
   } else {
-    // A key one letter longer costs at least one insertion, 0.75. Unless its
-    // first letter is the typed one, the first cell is also left by a
-    // substitution (at least 0.5), the first insertion (1.25), a deletion
-    // (1.75), or, for the typed second letter, the swap (0.35): at least
-    // 1.25, or 1.1 for the second letter.
-    const float limit = Limit(n + 1, 1000.0f, search);
+    // A key one letter longer costs at least one insertion. Unless its first
+    // letter is the typed one, the first cell is also left by a substitution,
+    // the first insertion, a deletion, or, for the typed second letter, the
+    // first swap.
+    const float limit = Limit(n + 1, kNoCap, search);
     for (char16_t k : allKeys_) {
-      if (limit < (k == s[0] ? 0.75f : (k == s[1] ? 1.1f : 1.25f))) continue;
+      const float least = k == s[0] ? EditCosts::kCheapestIndel
+                                    : (k == s[1] ? EditCosts::kLeastSwappedFirstLetter : EditCosts::kLeastOtherFirstLetter);
+      if (limit < least) continue;
       if (lexicon_->EntriesByFirstTwo(k, s[0], n + 1).empty()) continue;
       extended[0] = k;
-      ScoreListed(withFirst, 1000.0f, search);
+      ScoreListed(withFirst, kNoCap, search);
     }
   }
 }

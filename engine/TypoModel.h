@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,9 +31,10 @@ inline constexpr size_t kMaxSearchLength = 31;
 // Cost tables of one search, built from the lower-cased typed word.
 struct SearchTables {
   std::u16string_view word;  // lower-cased typed word, at most kMaxSearchLength long
-  // 0.35 where word[i] and letter x are neighbouring keys, else 1.0.
+  // The cost of replacing word[i] by letter x: EditCosts::kNeighbourSubstitution
+  // for neighbouring keys, else EditCosts::kSubstitution.
   std::array<std::array<float, 32>, kMaxSearchLength> substitution{};
-  // 0.5 where word[0] and letter x are neighbouring keys, else 1.0.
+  // The same for word[0], whose neighbours cost EditCosts::kFirstNeighbourSubstitution.
   std::array<float, 32> firstLetter{};
   // Deleting word[i] is cheap: a doubled letter, or "e" after "i".
   std::array<bool, kMaxSearchLength> cheapDeletion{};
@@ -91,12 +93,41 @@ class TypoModel {
   void ScoreCounted(std::u16string_view key, uint32_t count, float cap, Search& search) const;
   // Scores the entries of one index list, all of key length `keyLength`, in
   // list order. A key of the list leaves the first cell of the cost matrix
-  // by a move of at least `firstMove`.
+  // by a move of at least `firstMove`. A batch at a time: a filtering pass
+  // on the entries' masks and count widths, then a scoring pass.
   void ScoreEntries(const Lexicon::IndexList& list, size_t keyLength, float cap, float firstMove,
                     Search& search) const;
-  // A score the same-first-letter pass is sure to reach, from a few likely words.
-  // Also keeps the counts that the first-letter passes look up again.
-  double LikelyFloor(std::u16string_view low, Search& search) const;
+  class ListPruning;
+  struct EntryBatch;
+  // The least distance of any key of a list, from the lengths and `firstMove`.
+  static double LeastListDistance(size_t typedLength, size_t keyLength, float firstMove);
+  // The first entry from `i` on of a run of sixteen not all too narrow (or
+  // where fewer than sixteen are left).
+  static size_t SkipNarrowEntries(const Lexicon::IndexList& list, size_t i, int minWidth);
+  // The filtering pass: adds the entries from `i` on that may still win to
+  // `batch`, until it is full, and prefetches their records; the next entry.
+  size_t GatherEntries(const Lexicon::IndexList& list, size_t i, size_t keyLength, float limit,
+                       ListPruning& pruning, const Search& search, EntryBatch& batch) const;
+  // The scoring pass over one batch.
+  void ScoreBatch(const Lexicon::IndexList& list, const EntryBatch& batch, double leastDistance, float limit,
+                  float cap, ListPruning& pruning, Search& search) const;
+
+  // A score the same-first-letter pass is sure to reach, from a few likely
+  // words; none when no such word is listed. Also keeps the counts that the
+  // first-letter passes look up again.
+  std::optional<double> LikelyFloor(std::u16string_view low, Search& search) const;
+  struct LikelyWords;
+  // The entries that share each start of the typed word.
+  void FindSharedStarts(LikelyWords& words) const;
+  // Scores the word in the buffer, of `length`, when the entries that share
+  // its first `kept` letters list it.
+  void TryKeepingStart(LikelyWords& words, size_t length, size_t kept, Search& scratch) const;
+  // The usual one-edit errors after the first letter undone.
+  void TryOneEditsUndone(LikelyWords& words, Search& scratch) const;
+  // A missed letter after the first one.
+  void TryMissedLetters(LikelyWords& words, Search& scratch) const;
+  // An edit of the first letters; keeps the counts the first-letter passes take.
+  void TryFirstLetterEdits(LikelyWords& words, Search& search, Search& scratch) const;
   // Scores the entries whose first two letters are `first`, `second`.
   void Probe(char16_t first, char16_t second, float cap, Search& search) const;
   // The letter tables of the typed word that the bounds read.
