@@ -35,7 +35,8 @@ UINT EffectiveDpi(HMONITOR monitor) {
 // DefWindowProcW, which lives as long as the process, and every window gets
 // the procedure of the copy that created it right after creation.
 bool EnsureClassRegistered() {
-  WNDCLASSEXW wc = {sizeof wc};
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
   wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
   wc.lpfnWndProc = DefWindowProcW;
   wc.hInstance = GetModuleHandleW(nullptr);
@@ -104,7 +105,8 @@ void CandidateWindow::ShowAt(const RECT& caret) {
   Layout(dpi);
 
   const int gap = Scale(kCaretGap, dpi);
-  MONITORINFO info = {sizeof info};
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
   RECT work{};
   if (monitor && GetMonitorInfoW(monitor, &info)) {
     work = info.rcWork;

@@ -18,7 +18,8 @@ void Pump() {
 }
 
 RECT WorkArea() {
-  MONITORINFO info = {sizeof info};
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
   GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
   return info.rcWork;
 }

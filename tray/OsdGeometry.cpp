@@ -4,7 +4,7 @@
 
 namespace tesselin {
 
-OsdPlacement PlaceOsd(const ScreenRect& workArea, int textWidth, int textHeight, int dpi) {
+OsdPlacement PlaceOsd(const MonitorArea& workArea, int textWidth, int textHeight, int dpi) {
   OsdPlacement p;
   p.width = textWidth + 2 * ScaleForDpi(22, dpi);
   p.height = textHeight + 2 * ScaleForDpi(12, dpi);

@@ -4,12 +4,12 @@
 
 namespace tesselin {
 
-struct ScreenRect {
+struct MonitorArea {
   int left = 0;
   int top = 0;
   int right = 0;
   int bottom = 0;
-  bool operator==(const ScreenRect&) const = default;
+  bool operator==(const MonitorArea&) const = default;
 };
 
 struct OsdPlacement {
@@ -27,6 +27,6 @@ inline constexpr unsigned kOsdShowMilliseconds = 1300;
 
 // Centred in the work area, its bottom 96 px (at 96 DPI) above the work
 // area's bottom.
-OsdPlacement PlaceOsd(const ScreenRect& workArea, int textWidth, int textHeight, int dpi);
+OsdPlacement PlaceOsd(const MonitorArea& workArea, int textWidth, int textHeight, int dpi);
 
 }  // namespace tesselin

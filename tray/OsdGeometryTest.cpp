@@ -21,7 +21,7 @@ TEST(DpiScale, RoundsAsMulDivDoes) {
 
 TEST(OsdGeometry, CentredAboveTheWorkAreaBottom) {
   struct Case {
-    ScreenRect work;
+    MonitorArea work;
     int textWidth, textHeight, dpi;
     OsdPlacement expected;
   };

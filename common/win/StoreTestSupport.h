@@ -30,9 +30,10 @@ inline std::u16string ProgramFolder() {
   return folder.substr(0, folder.find_last_of(u"\\/") + 1);
 }
 
-// Starts the helper program with `arguments`; the process handle, or none.
-inline UniqueHandle StartChild(const std::u16string& arguments) {
-  const std::u16string exe = ProgramFolder() + u"common_store_child.exe";
+// Starts a program of the test's folder with `arguments`; the process
+// handle, or none.
+inline UniqueHandle StartProgramBeside(const std::u16string& fileName, const std::u16string& arguments) {
+  const std::u16string exe = ProgramFolder() + fileName;
   std::u16string commandLine = u"\"" + exe + u"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -43,6 +44,11 @@ inline UniqueHandle StartChild(const std::u16string& arguments) {
   }
   CloseHandle(process.hThread);
   return UniqueHandle(process.hProcess);
+}
+
+// Starts the helper program with `arguments`; the process handle, or none.
+inline UniqueHandle StartChild(const std::u16string& arguments) {
+  return StartProgramBeside(u"common_store_child.exe", arguments);
 }
 
 // Runs the helper to its end; its exit code, or -1 when it did not run.

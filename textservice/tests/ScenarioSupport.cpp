@@ -6,7 +6,7 @@
 #include "common/win/LearnedWordsFile.h"
 #include "common/win/LearnedWordsRewrite.h"
 #include "common/win/SettingsWriter.h"
-#include "textservice/ServiceIds.h"
+#include "textservice/win/ServiceIds.h"
 
 namespace tesselin::scenario {
 namespace {
@@ -37,7 +37,7 @@ void PrepareUserState() {
   SettingsWriter& writer = Writer();
   writer.EnsureLanguageState();
   writer.SetEnabled(true);
-  writer.SetLanguage(0);
+  writer.SetLanguage(Language::English);
   writer.SetShowPopup(true);
   writer.SetHighlight(1, false);
   EnsureLearnedWordsFile();

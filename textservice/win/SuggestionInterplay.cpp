@@ -26,7 +26,7 @@ bool TextService::AcceptCandidate(int index, wchar_t ch) {
   // Copies: the run's callbacks refresh and replace the shown decision.
   const Decision shown = shown_.decision;
   const ComRef<ITfRange> shownRange = shown_.wordRange;
-  const CorrectionEngine& engine = EngineFor(lastLanguageGerman_);
+  const CorrectionEngine& engine = EngineFor(lastLanguage_);
   const std::optional<CandidateChoice> choice =
       ChooseCandidate(shown, index, kept_.Holds(shown.word),
                       [&engine](std::u16string_view word) { return engine.IsUnknownWord(word); });

@@ -20,7 +20,7 @@
 #include "textservice/CorrectionRules.h"
 #include "textservice/KeyHandler.h"
 #include "textservice/StepPlan.h"
-#include "textservice/TsfDeclarations.h"
+#include "textservice/win/TsfDeclarations.h"
 #include "textservice/WordWatch.h"
 #include "textservice/win/ComRef.h"
 #include "textservice/win/SuggestionView.h"
@@ -101,7 +101,7 @@ class TextService final : public ITfTextInputProcessorEx,
     std::u16string before;
     bool reachesDocumentStart = false;
     Decision decision;
-    bool isGerman = false;
+    Language language = Language::English;
     ComRef<ITfRange> wordRange;
   };
 
@@ -144,7 +144,7 @@ class TextService final : public ITfTextInputProcessorEx,
   void EnsureDictionariesLoaded();
   bool ReadCaretContext(TfEditCookie ec, ITfRange* selection, CaretContext& out);
   // The same with the user's language already read.
-  bool ReadCaretContext(TfEditCookie ec, ITfRange* selection, bool selectedGerman,
+  bool ReadCaretContext(TfEditCookie ec, ITfRange* selection, Language selected,
                         CaretContext& out);
   std::optional<std::u16string> ReadBefore(TfEditCookie ec, ITfRange* caret);
   bool IsProseField(ITfContext* context, TfEditCookie ec);
@@ -178,7 +178,7 @@ class TextService final : public ITfTextInputProcessorEx,
   bool SettleOwedKeys(TfEditCookie ec, ITfContext* context, bool caretUnmoved);
   void RetryOwedKeys(ComRef<ITfContext> context, int sessions, bool caretUnmoved);
   ComRef<ITfRange> SingleSelection(TfEditCookie ec, ITfContext* context);
-  CorrectionEngine& EngineFor(bool german) { return german ? german_ : english_; }
+  CorrectionEngine& EngineFor(Language language) { return language == Language::German ? german_ : english_; }
 
   // Stepwise replacement and edit sessions.
   HRESULT RequestWriteSession(ITfContext* context, ITfEditSession* session, bool* deferred);
@@ -272,7 +272,7 @@ class TextService final : public ITfTextInputProcessorEx,
   ShownDecision shown_;
   std::u16string leaveAloneWord_;
   SeenWord lastSeen_;
-  bool lastLanguageGerman_ = false;
+  Language lastLanguage_ = Language::English;
 
   std::unique_ptr<SuggestionView> window_;
   WindowWatchState watch_;

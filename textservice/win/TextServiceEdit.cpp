@@ -71,10 +71,10 @@ ComRef<ITfRange> TextService::SingleSelection(TfEditCookie ec, ITfContext* conte
 }
 
 bool TextService::ReadCaretContext(TfEditCookie ec, ITfRange* selection, CaretContext& out) {
-  return ReadCaretContext(ec, selection, ReadLanguage() == 1, out);
+  return ReadCaretContext(ec, selection, ReadLanguage(), out);
 }
 
-bool TextService::ReadCaretContext(TfEditCookie ec, ITfRange* selection, bool selectedGerman,
+bool TextService::ReadCaretContext(TfEditCookie ec, ITfRange* selection, Language selected,
                                    CaretContext& out) {
   out = CaretContext{};
   ComRef<ITfRange> clone;
@@ -90,9 +90,9 @@ bool TextService::ReadCaretContext(TfEditCookie ec, ITfRange* selection, bool se
 
   const bool includeCurrent =
       !keys_.pasteKeyPressed && (leaveAloneWord_.empty() || !EndsWith(out.before, leaveAloneWord_));
-  out.isGerman = chooser_.ChooseLanguage(out.before, selectedGerman, recentWords_,
-                                         includeCurrent) == Language::German;
-  out.decision = EngineFor(out.isGerman).Decide(out.before, out.reachesDocumentStart);
+  out.language = chooser_.ChooseLanguage(out.before, selected == Language::German, recentWords_,
+                                         includeCurrent);
+  out.decision = EngineFor(out.language).Decide(out.before, out.reachesDocumentStart);
 
   if (!out.decision.word.empty()) {
     const auto start = static_cast<LONG>(out.decision.start);

@@ -24,7 +24,7 @@ constexpr COLORREF kStrongText = 0xFFFFFF;
 // which they would replace anyway; otherwise the readers' own fallbacks
 // apply.
 struct RefreshSettings {
-  bool german = false;
+  Language language = Language::English;
   bool showPopup = true;
   HighlightSetting highlight;
   uint32_t learnedGeneration = 0;
@@ -33,11 +33,11 @@ struct RefreshSettings {
 RefreshSettings ReadRefreshSettings() {
   LanguageState state;
   if (ReadLanguageState(state) == BlockRead::Read) {
-    return {state.language == 1, state.showPopup != 0,
+    return {LanguageFromStored(state.language), state.showPopup != 0,
             HighlightSetting{static_cast<int>(state.highlightColor), state.highlightStrong != 0},
             state.learnedGeneration};
   }
-  return {ReadLanguage() == 1, ReadShowPopup(), ReadHighlight(), ReadLearnedGeneration()};
+  return {ReadLanguage(), ReadShowPopup(), ReadHighlight(), ReadLearnedGeneration()};
 }
 
 // The first text change range of the edit record, if any.
@@ -195,14 +195,14 @@ void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
   CaretContext c;
   BOOL empty = FALSE;
   if (SUCCEEDED(selection->IsEmpty(ec, &empty)) && empty &&
-      ReadCaretContext(ec, selection.Get(), settings.german, c)) {
+      ReadCaretContext(ec, selection.Get(), settings.language, c)) {
     if (!echoes_.Empty()) {
       const bool echo = IsExpectedEcho(c);
       if (echo && !echoes_.replacementSettled) return;  // own steps still under way
       echoes_.replacementSettled = false;
       if (!echo) echoes_.Clear();
     }
-    lastLanguageGerman_ = c.isGerman;
+    lastLanguage_ = c.language;
     d = c.decision;
 
     const bool grewUntyped =
@@ -217,7 +217,7 @@ void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
                                    d.replaceIgnoringSentenceStart)) {
       Learn(*learn, false);
     }
-    const CorrectionEngine& engine = EngineFor(c.isGerman);
+    const CorrectionEngine& engine = EngineFor(c.language);
     const FinishedWords::Outcome outcome = finished_.CountTypedWord(
         c.before, d.word, d.replace,
         [&engine](std::u16string_view word) { return engine.IsUnknownWord(word); });

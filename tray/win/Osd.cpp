@@ -71,7 +71,7 @@ void Osd::Show(const std::u16string& text) {
     ReleaseDC(window_, dc);
   }
 
-  const ScreenRect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+  const MonitorArea work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
   const OsdPlacement place = PlaceOsd(work, extent.cx, extent.cy, currentDpi_);
   // The window owns the region once it is set.
   SetWindowRgn(window_,

@@ -57,7 +57,7 @@ void TrayIcon::RefreshTrayIcon() {
   if (auto glyph = DrawTrayGlyph(size, GlyphColor(light, enabled), *font_)) fresh = IconFromGlyph(*glyph);
   if (fresh.Valid()) record_.hIcon = fresh.Get();
 
-  const bool german = ReadCurrentLanguage() == kGermanLanguage;
+  const bool german = ReadCurrentLanguage() == Language::German;
   CopyToField(TrayTooltip(german, enabled, kRunningVersion), record_.szTip, std::size(record_.szTip));
   Shell_NotifyIconW(NIM_MODIFY, &record_);
   // The shell has its own copy now; the old icon can go.

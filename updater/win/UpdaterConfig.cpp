@@ -4,6 +4,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include "TesselinVersion.h"
 #include "UpdaterBuiltIns.h"
 
 namespace tesselin {
@@ -22,7 +23,7 @@ std::wstring UpdateInstallerPath() {
 UpdaterConfig BuiltInUpdaterConfig() {
   return UpdaterConfig{kBuiltInManifestUrl,
                        std::vector<unsigned char>(std::begin(kBuiltInSigningKey), std::end(kBuiltInSigningKey)),
-                       TESSELIN_VERSION_TEXT, UpdateInstallerPath()};
+                       kVersionText, UpdateInstallerPath()};
 }
 
 }  // namespace tesselin

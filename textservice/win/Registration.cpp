@@ -1,10 +1,10 @@
-#include "textservice/Registration.h"
+#include "textservice/win/Registration.h"
 
 #include <msctf.h>
 #include <objbase.h>
 
 #include "common/win/WinHandles.h"
-#include "textservice/ServiceIds.h"
+#include "textservice/win/ServiceIds.h"
 #include "textservice/win/ComRef.h"
 #include "textservice/win/Module.h"
 
@@ -101,7 +101,7 @@ void DeleteServerKeys(const CLSID& clsid) { RegDeleteTreeW(HKEY_LOCAL_MACHINE, S
 // The older German keyboard registration; every result is ignored.
 void RemoveLegacyKeyboard(ProfileRegistrar& registrar, const RegistrationIds& ids) {
   registrar.UnregisterCategory(ids.legacyKeyboard, GUID_TFCAT_TIP_KEYBOARD, ids.legacyKeyboard);
-  registrar.UnregisterProfile(ids.legacyKeyboard, kGermanLanguage, ids.legacyProfile, kAllProfiles);
+  registrar.UnregisterProfile(ids.legacyKeyboard, kGermanLangId, ids.legacyProfile, kAllProfiles);
   registrar.Unregister(ids.legacyKeyboard);
   DeleteServerKeys(ids.legacyKeyboard);
 }
