@@ -1,6 +1,7 @@
 // Checks of the built dictionaries folder, read with the engine's own loaders.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "engine/CorrectionEngine.h"
 #include "engine/DictionaryLoader.h"
 #include "engine/Lexicon.h"
+#include "engine/TestFolder.h"
 #include "engine/WordCounts.h"
 #include "engine/WordSet.h"
 
@@ -243,6 +245,59 @@ TEST_F(BuiltDictionaries, EnglishDecisionsOnTheBuiltData) {
       EXPECT_TRUE(d.replace);
     }
   }
+}
+
+// The built folder holds each language's compiled image, and the engines
+// loaded from it give the answers of engines built from the text files
+// alone (a copy of the folder without the images), on every thousandth word
+// of both lists and on a typo of each made by swapping, dropping and
+// doubling letters.
+TEST_F(BuiltDictionaries, TheImagesGiveTheAnswersOfTheTextFiles) {
+  ASSERT_TRUE(english_->MainLexicon().Mapped());
+  ASSERT_TRUE(german_->MainLexicon().Mapped());
+  TestFolder copy;
+  for (const std::string tag : {"en_US", "de_DE"}) {
+    for (const char* suffix : {".txt", "_names.txt", "_contractions.txt", "_abbreviations.txt", "_noun_markers.txt",
+                               "_s_stems.txt", "_counts.bin"}) {
+      copy.Write(tag + suffix, FileText(tag + suffix));
+    }
+  }
+  std::u16string folder = copy.Path().u16string();
+  folder += static_cast<char16_t>(std::filesystem::path::preferred_separator);
+  CorrectionEngine english, german;
+  ASSERT_TRUE(english.LoadLanguage(folder, u"en_US"));
+  ASSERT_TRUE(german.LoadLanguage(folder, u"de_DE"));
+  german.SetPartner(&english.MainLexicon(), 1000);
+  ASSERT_FALSE(german.MainLexicon().Mapped());
+
+  size_t compared = 0;
+  for (const auto& [fromText, fromImage] :
+       {std::pair<const CorrectionEngine*, const CorrectionEngine*>{&english, english_}, {&german, german_}}) {
+    const Lexicon& lexicon = fromText->MainLexicon();
+    ASSERT_EQ(lexicon.Size(), fromImage->MainLexicon().Size());
+    for (uint32_t entry = 0; entry < lexicon.Size(); entry += 997) {
+      const std::u16string word(lexicon.KeyOf(entry));
+      std::vector<std::u16string> typed = {word, u"the " + word};
+      if (word.size() >= 3) {
+        std::u16string swapped = word, dropped = word, doubled = word;
+        std::swap(swapped[1], swapped[2]);
+        dropped.erase(1, 1);
+        doubled.insert(2, 1, word[2]);
+        typed.insert(typed.end(), {swapped, dropped, doubled});
+      }
+      for (const std::u16string& context : typed) {
+        const Decision a = fromText->Decide(context, true);
+        const Decision b = fromImage->Decide(context, true);
+        ASSERT_EQ(EncodeUtf8(a.suggestion) + "|" + EncodeUtf8(a.alternative) + "|" + std::to_string(a.replace) +
+                      std::to_string(a.isCompletion) + std::to_string(a.replaceIgnoringSentenceStart),
+                  EncodeUtf8(b.suggestion) + "|" + EncodeUtf8(b.alternative) + "|" + std::to_string(b.replace) +
+                      std::to_string(b.isCompletion) + std::to_string(b.replaceIgnoringSentenceStart))
+            << EncodeUtf8(context);
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 2000u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/CorrectionEngine.h"
 
 #include "engine/CharCase.h"
+#include "engine/DictionaryImage.h"
 #include "engine/DictionaryLoader.h"
 #include "engine/EditCosts.h"
 
@@ -21,6 +22,25 @@ CorrectionEngine::CorrectionEngine()
       partnerCounts_(std::make_shared<WordCounts>()) {}
 
 bool CorrectionEngine::LoadLanguage(std::u16string_view folder, std::u16string_view tag) {
+  germanRules_ = tag == u"de_DE";
+  if (germanRules_) {
+    // The English counts, from the English image when it can be used: the
+    // English engine of the process maps it already.
+    partnerImage_ = OpenDictionaryImage(folder, u"en_US");
+    partnerCounts_ = partnerImage_ ? partnerImage_->counts
+                                   : SharedWordCounts(std::u16string(folder) + u"en_US_counts.bin");
+  }
+  image_ = OpenDictionaryImage(folder, tag);
+  if (image_) {
+    mainLexicon_ = image_->main;
+    namesLexicon_ = image_->names;
+    contractions_.Build(image_->contractionsText);
+    abbreviations_.Build(image_->abbreviationsText);
+    nounMarkers_.Build(image_->nounMarkersText);
+    sStems_.Build(image_->sStemsText);
+    counts_ = image_->counts;
+    return true;  // an image is only made when every file was there
+  }
   const std::u16string base = std::u16string(folder) + std::u16string(tag);
   const bool mainLoaded = LoadLexiconFile(mainLexicon_, base + u".txt");
   const bool namesLoaded = LoadLexiconFile(namesLexicon_, base + u"_names.txt");
@@ -29,10 +49,6 @@ bool CorrectionEngine::LoadLanguage(std::u16string_view folder, std::u16string_v
   LoadWordSetFile(nounMarkers_, base + u"_noun_markers.txt");
   LoadWordSetFile(sStems_, base + u"_s_stems.txt");
   counts_ = SharedWordCounts(base + u"_counts.bin");
-  germanRules_ = tag == u"de_DE";
-  if (tag == u"de_DE") {
-    partnerCounts_ = SharedWordCounts(std::u16string(folder) + u"en_US_counts.bin");
-  }
   return mainLoaded && namesLoaded && contractionsLoaded && abbreviationsLoaded;
 }
 

@@ -21,6 +21,8 @@
 
 namespace tesselin {
 
+struct DictionaryImage;
+
 // One completion offer: the word in its preferred casing and its weight.
 struct CompletionEntry {
   std::u16string word;
@@ -43,7 +45,9 @@ class CorrectionEngine {
   CorrectionEngine& operator=(const CorrectionEngine&) = delete;
 
   // Loads the eight files of one language from `folder` (ending in a path
-  // separator); true when the four required files could be opened.
+  // separator); true when the four required files could be opened. The
+  // language's compiled image, when it is there and was built from these
+  // files, is mapped and used in place instead of building from the text.
   bool LoadLanguage(std::u16string_view folder, std::u16string_view tag);
 
   // Installs a keyboard model into all three typo models.
@@ -123,6 +127,10 @@ class CorrectionEngine {
   bool germanRules_ = false;
   std::shared_ptr<const WordCounts> counts_;
   std::shared_ptr<const WordCounts> partnerCounts_;
+  // The mapped images the tables above come from, when they do: held so
+  // that the process's other engines find them open.
+  std::shared_ptr<const DictionaryImage> image_;
+  std::shared_ptr<const DictionaryImage> partnerImage_;
   const Lexicon* partner_ = nullptr;
   int32_t partnerThreshold_ = 1000;
 };

@@ -11,13 +11,6 @@ namespace tesselin {
 
 namespace {
 
-bool ReadDecoded(std::u16string_view path, std::u16string& text) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
-  text = DecodeUtf8(bytes);
-  return true;
-}
-
 // What reading in text mode does to line ends: CR LF becomes LF, a lone CR stays.
 void CrLfToLf(std::u16string& text) {
   size_t out = 0;
@@ -30,24 +23,42 @@ void CrLfToLf(std::u16string& text) {
 
 }  // namespace
 
+std::u16string DecodeWordListText(std::string_view bytes) { return DecodeUtf8(bytes); }
+
+std::u16string DecodeContractionsText(std::string_view bytes) {
+  std::u16string text = DecodeUtf8(bytes);
+  CrLfToLf(text);
+  return text;
+}
+
+namespace {
+
+bool ReadText(std::u16string_view path, std::u16string (*decode)(std::string_view), std::u16string& text) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return false;
+  text = decode(bytes);
+  return true;
+}
+
+}  // namespace
+
 bool LoadLexiconFile(Lexicon& lexicon, std::u16string_view path) {
   std::u16string text;
-  if (!ReadDecoded(path, text)) return false;
+  if (!ReadText(path, DecodeWordListText, text)) return false;
   lexicon.Build(text);
   return true;
 }
 
 bool LoadWordSetFile(WordSet& set, std::u16string_view path) {
   std::u16string text;
-  if (!ReadDecoded(path, text)) return false;
+  if (!ReadText(path, DecodeWordListText, text)) return false;
   set.Build(text);
   return true;
 }
 
 bool LoadContractionsFile(ContractionMap& map, std::u16string_view path) {
   std::u16string text;
-  if (!ReadDecoded(path, text)) return false;
-  CrLfToLf(text);
+  if (!ReadText(path, DecodeContractionsText, text)) return false;
   map.Build(text);
   return true;
 }

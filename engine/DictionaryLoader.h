@@ -3,6 +3,7 @@
 // UTF-8 and built, even when it holds no valid line.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tesselin {
@@ -10,6 +11,11 @@ namespace tesselin {
 class Lexicon;
 class WordSet;
 class ContractionMap;
+
+// The text that the loaders below build from a file's bytes: word lists and
+// word sets decoded as they are, contractions with CR LF as LF.
+std::u16string DecodeWordListText(std::string_view bytes);
+std::u16string DecodeContractionsText(std::string_view bytes);
 
 // Word lists ("word count" lines), read in binary mode.
 bool LoadLexiconFile(Lexicon& lexicon, std::u16string_view path);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <limits>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 #include "engine/CharCase.h"
@@ -238,6 +239,24 @@ class LowerBuffer {
   size_t size_ = 0;
 };
 
+// A built lexicon's own storage, which its views point into.
+struct OwnedTables {
+  std::u16string keyText;
+  std::u16string displayText;
+  std::vector<LexiconEntry> entries;
+  SpanMap<uint32_t> firstLetterIndex;
+  SpanMap<uint64_t> twoLetterIndex;
+  std::vector<uint32_t> indexLists;
+  std::vector<uint32_t> indexLetterMasks;
+  std::vector<uint8_t> indexCountWidths;
+  std::vector<uint32_t> indexRepeatMasks;
+  std::vector<Lexicon::VariantRun> casingVariants;
+  std::u16string variantText;
+  std::vector<Lexicon::KeySample> searchSamples;
+  std::vector<uint32_t> samplesByFirstUnit;
+  std::vector<uint32_t> blockMaxCounts;
+};
+
 }  // namespace
 
 // Build: parse the valid lines, order them by lower-cased word with file order
@@ -389,21 +408,145 @@ void Lexicon::Build(std::u16string_view text) {
   displayText.shrink_to_fit();
   variantText.shrink_to_fit();
 
-  keyText_ = std::move(keyText);
-  displayText_ = std::move(displayText);
-  entries_ = std::move(entries);
-  totalCount_ = totalCount;
-  firstLetterIndex_ = std::move(firstLetterIndex);
-  twoLetterIndex_ = std::move(twoLetterIndex);
-  indexLists_ = std::move(indexLists);
-  indexLetterMasks_ = std::move(indexLetterMasks);
-  indexCountWidths_ = std::move(indexCountWidths);
-  indexRepeatMasks_ = std::move(indexRepeatMasks);
-  searchSamples_ = std::move(searchSamples);
-  samplesByFirstUnit_ = std::move(samplesByFirstUnit);
-  blockMaxCounts_ = std::move(blockMaxCounts);
-  casingVariants_ = std::move(casingVariants);
-  variantText_ = std::move(variantText);
+  auto owned = std::make_shared<OwnedTables>();
+  owned->keyText = std::move(keyText);
+  owned->displayText = std::move(displayText);
+  owned->entries = std::move(entries);
+  owned->firstLetterIndex = std::move(firstLetterIndex);
+  owned->twoLetterIndex = std::move(twoLetterIndex);
+  owned->indexLists = std::move(indexLists);
+  owned->indexLetterMasks = std::move(indexLetterMasks);
+  owned->indexCountWidths = std::move(indexCountWidths);
+  owned->indexRepeatMasks = std::move(indexRepeatMasks);
+  owned->searchSamples = std::move(searchSamples);
+  owned->samplesByFirstUnit = std::move(samplesByFirstUnit);
+  owned->blockMaxCounts = std::move(blockMaxCounts);
+  owned->casingVariants = std::move(casingVariants);
+  owned->variantText = std::move(variantText);
+
+  Tables tables;
+  tables.keyText = owned->keyText;
+  tables.displayText = owned->displayText;
+  tables.entries = owned->entries;
+  tables.totalCount = totalCount;
+  tables.firstLetterIndex = owned->firstLetterIndex.View();
+  tables.twoLetterIndex = owned->twoLetterIndex.View();
+  tables.indexLists = owned->indexLists;
+  tables.indexLetterMasks = owned->indexLetterMasks;
+  tables.indexCountWidths = owned->indexCountWidths;
+  tables.indexRepeatMasks = owned->indexRepeatMasks;
+  tables.casingVariants = owned->casingVariants;
+  tables.variantText = owned->variantText;
+  tables.searchSamples = owned->searchSamples;
+  tables.samplesByFirstUnit = owned->samplesByFirstUnit;
+  tables.blockMaxCounts = owned->blockMaxCounts;
+  storage_ = std::move(owned);
+  mapped_ = false;
+  SetViews(tables);
+}
+
+Lexicon::Tables Lexicon::View() const {
+  Tables tables;
+  tables.keyText = keyText_;
+  tables.displayText = displayText_;
+  tables.entries = entries_;
+  tables.totalCount = totalCount_;
+  tables.firstLetterIndex = firstLetterIndex_;
+  tables.twoLetterIndex = twoLetterIndex_;
+  tables.indexLists = indexLists_;
+  tables.indexLetterMasks = indexLetterMasks_;
+  tables.indexCountWidths = indexCountWidths_;
+  tables.indexRepeatMasks = indexRepeatMasks_;
+  tables.casingVariants = casingVariants_;
+  tables.variantText = variantText_;
+  tables.searchSamples = searchSamples_;
+  tables.samplesByFirstUnit = samplesByFirstUnit_;
+  tables.blockMaxCounts = blockMaxCounts_;
+  return tables;
+}
+
+void Lexicon::SetViews(const Tables& tables) {
+  keyText_ = tables.keyText;
+  displayText_ = tables.displayText;
+  entries_ = tables.entries;
+  totalCount_ = tables.totalCount;
+  firstLetterIndex_ = tables.firstLetterIndex;
+  twoLetterIndex_ = tables.twoLetterIndex;
+  indexLists_ = tables.indexLists;
+  indexLetterMasks_ = tables.indexLetterMasks;
+  indexCountWidths_ = tables.indexCountWidths;
+  indexRepeatMasks_ = tables.indexRepeatMasks;
+  casingVariants_ = tables.casingVariants;
+  variantText_ = tables.variantText;
+  searchSamples_ = tables.searchSamples;
+  samplesByFirstUnit_ = tables.samplesByFirstUnit;
+  blockMaxCounts_ = tables.blockMaxCounts;
+}
+
+bool Lexicon::Adopt(const Tables& tables, std::shared_ptr<const void> storage) {
+  if (!Consistent(tables)) return false;
+  storage_ = std::move(storage);
+  mapped_ = true;
+  SetViews(tables);
+  return true;
+}
+
+// What every look-up relies on without checking: each key, display form and
+// spelling run lies within its text, every listed entry number and index
+// span within its table, the parallel tables have their sizes, the index
+// probes end, and the samples cover the entries. Order is not checked: a
+// table of stored bytes that is out of order gives other answers but reads
+// nothing outside, and the image's checksum is what catches changed bytes.
+bool Lexicon::Consistent(const Tables& t) {
+  const size_t entryCount = t.entries.size();
+  if (entryCount >= kNotFound || t.keyText.size() >= kMaxCount || t.indexLists.size() >= kMaxCount) return false;
+  // The two long passes accumulate their verdict without a branch per
+  // element, so that checking costs little more than reading the tables.
+  const uint64_t keyUnits = t.keyText.size();
+  const uint64_t displayUnits = t.displayText.size();
+  bool outside = false;
+  for (const LexiconEntry& entry : t.entries) {
+    const uint64_t keyEnd = uint64_t{entry.keyOffset} + entry.keyLength;
+    const uint64_t displayEnd = uint64_t{entry.displayOffset} + entry.keyLength;
+    outside |= (entry.keyLength - 1u >= kMaxWordLength) | (keyEnd > keyUnits) |
+               ((entry.displayOffset != LexiconEntry::kNoDisplay) & (displayEnd > displayUnits));
+  }
+  uint32_t highestListed = 0;
+  for (const uint32_t listed : t.indexLists) highestListed = std::max(highestListed, listed);
+  if (outside || (!t.indexLists.empty() && highestListed >= entryCount)) return false;
+  if (t.indexLetterMasks.size() != t.indexLists.size() || t.indexCountWidths.size() != t.indexLists.size() ||
+      t.indexRepeatMasks.size() > t.indexLists.size()) {
+    return false;
+  }
+  const auto spansFit = [&t](const auto& index) {
+    if (!index.WellFormed()) return false;
+    for (const auto& slot : index.Slots()) {
+      if (slot.key == std::remove_cvref_t<decltype(slot)>::kFree) continue;
+      if (slot.span.offset > t.indexLists.size() || slot.span.count > t.indexLists.size() - slot.span.offset) {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!spansFit(t.firstLetterIndex) || !spansFit(t.twoLetterIndex)) return false;
+  uint32_t previousOffset = 0;
+  for (size_t i = 0; i < t.casingVariants.size(); ++i) {
+    const VariantRun& run = t.casingVariants[i];
+    if (run.entry >= entryCount || run.offset < previousOffset || run.offset > t.variantText.size()) return false;
+    if (i > 0 && run.entry <= t.casingVariants[i - 1].entry) return false;
+    const size_t end = i + 1 < t.casingVariants.size() ? t.casingVariants[i + 1].offset : t.variantText.size();
+    if (end < run.offset || (end - run.offset) % t.entries[run.entry].keyLength != 0) return false;
+    previousOffset = run.offset;
+  }
+  const size_t blocks = (entryCount + kSampleStep - 1) / kSampleStep;
+  if (t.searchSamples.size() != blocks || t.blockMaxCounts.size() != blocks) return false;
+  if (t.samplesByFirstUnit.size() != 257) return false;
+  for (size_t unit = 0; unit < t.samplesByFirstUnit.size(); ++unit) {
+    if (t.samplesByFirstUnit[unit] > blocks || (unit > 0 && t.samplesByFirstUnit[unit] < t.samplesByFirstUnit[unit - 1])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 Lexicon::KeySample Lexicon::SampleOf(std::u16string_view word) {
@@ -673,15 +816,16 @@ Lexicon::IndexList Lexicon::ListByFirstTwo(char16_t ch1, char16_t ch2, size_t le
 }
 
 size_t Lexicon::TextBytes() const {
-  return (keyText_.capacity() + displayText_.capacity() + variantText_.capacity()) * sizeof(char16_t);
+  if (mapped_) return 0;
+  return (keyText_.size() + displayText_.size() + variantText_.size()) * sizeof(char16_t);
 }
 
 size_t Lexicon::TableBytes() const {
-  return entries_.capacity() * sizeof(LexiconEntry) + indexLists_.capacity() * sizeof(uint32_t) +
-         indexLetterMasks_.capacity() * sizeof(uint32_t) + indexCountWidths_.capacity() +
-         indexRepeatMasks_.capacity() * sizeof(uint32_t) + searchSamples_.capacity() * sizeof(KeySample) +
-         samplesByFirstUnit_.capacity() * sizeof(uint32_t) + blockMaxCounts_.capacity() * sizeof(uint32_t) +
-         casingVariants_.capacity() * sizeof(VariantRun) + firstLetterIndex_.Bytes() + twoLetterIndex_.Bytes();
+  if (mapped_) return 0;
+  return entries_.size_bytes() + indexLists_.size_bytes() + indexLetterMasks_.size_bytes() +
+         indexCountWidths_.size_bytes() + indexRepeatMasks_.size_bytes() + searchSamples_.size_bytes() +
+         samplesByFirstUnit_.size_bytes() + blockMaxCounts_.size_bytes() + casingVariants_.size_bytes() +
+         firstLetterIndex_.Slots().size_bytes() + twoLetterIndex_.Slots().size_bytes();
 }
 
 }  // namespace tesselin

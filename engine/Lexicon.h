@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -115,13 +116,10 @@ class Lexicon {
   bool Empty() const { return entries_.empty(); }
   uint64_t TotalCount() const { return totalCount_; }
 
-  // Heap bytes held: the three texts, and everything else.
+  // Heap bytes held: the three texts, and everything else; 0 for tables
+  // used in place from a mapped image.
   size_t TextBytes() const;
   size_t TableBytes() const;
-
- private:
-  static constexpr uint32_t kNotFound = 0xFFFFFFFFu;
-  static constexpr size_t kSampleStep = 32;
 
   // Eight code units packed into two numbers so that their order is the
   // units' order; zero beyond the end of the word.
@@ -130,14 +128,64 @@ class Lexicon {
     uint64_t low = 0;
     friend auto operator<=>(const KeySample&, const KeySample&) = default;
   };
-  static KeySample SampleOf(std::u16string_view word);
-
   // The spellings of an entry of two or more lines start at `offset` in
-  // variantText_ and run, keyLength code units each, to the next run's offset.
+  // variantText and run, keyLength code units each, to the next run's offset.
   struct VariantRun {
     uint32_t entry = 0;
     uint32_t offset = 0;
   };
+
+  // Everything a built lexicon consists of, as views: of the lexicon's own
+  // storage after Build, or of a mapped dictionary image.
+  struct Tables {
+    std::u16string_view keyText;
+    std::u16string_view displayText;
+    std::span<const LexiconEntry> entries;
+    uint64_t totalCount = 0;
+    // Both indexes map their key to a span of indexLists, where every list
+    // keeps the order of its words' first lines.
+    SpanMapView<uint32_t> firstLetterIndex;
+    SpanMapView<uint64_t> twoLetterIndex;
+    std::span<const uint32_t> indexLists;
+    // Parallel to indexLists: the listed entry's letter mask and count width.
+    std::span<const uint32_t> indexLetterMasks;
+    std::span<const uint8_t> indexCountWidths;
+    // For the first-letter lists, which come first in indexLists: the
+    // letters each listed key holds twice or more.
+    std::span<const uint32_t> indexRepeatMasks;
+    // Entry number to the spellings of its lines, in file order, for words of
+    // two or more lines; a map sorted by entry number, searched by halving.
+    std::span<const VariantRun> casingVariants;
+    std::u16string_view variantText;
+    // The first eight key units of every kSampleStep-th entry: the upper
+    // levels of every binary search, without a look at the entries or the
+    // key text.
+    std::span<const KeySample> searchSamples;
+    // For each first unit below 256, where its samples begin (one more entry
+    // for the end): a search starts within its word's first unit.
+    std::span<const uint32_t> samplesByFirstUnit;
+    // The highest count of every kSampleStep entries in key order: a walk
+    // over a long run of keys passes over blocks that cannot reach the kept
+    // counts.
+    std::span<const uint32_t> blockMaxCounts;
+  };
+  Tables View() const;
+  // Uses `tables` in place of a build, with `storage` keeping their bytes
+  // alive. Tables read from outside are checked first: false, and the
+  // lexicon left as it was, when an offset, an entry number or a size is
+  // out of range, so that no look-up can read outside them.
+  bool Adopt(const Tables& tables, std::shared_ptr<const void> storage);
+  // True when the tables are used in place from storage the lexicon did not
+  // build (a mapped image).
+  bool Mapped() const { return mapped_; }
+
+ private:
+  static constexpr uint32_t kNotFound = 0xFFFFFFFFu;
+  static constexpr size_t kSampleStep = 32;
+
+  static KeySample SampleOf(std::u16string_view word);
+  static bool Consistent(const Tables& tables);
+
   // The first entry whose key is not less than the word.
   uint32_t LowerBound(std::u16string_view lowerWord) const;
   uint32_t Find(std::u16string_view lowerWord) const;
@@ -147,35 +195,27 @@ class Lexicon {
   std::u16string_view Key(const LexiconEntry& entry) const {
     return {keyText_.data() + entry.keyOffset, entry.keyLength};
   }
+  void SetViews(const Tables& tables);
 
-  std::u16string keyText_;
-  std::u16string displayText_;
-  std::vector<LexiconEntry> entries_;
+  // The tables below are views of `storage_`: the lexicon's own built
+  // tables, or a mapped image. Copies of a lexicon share them.
+  std::shared_ptr<const void> storage_;
+  bool mapped_ = false;
+  std::u16string_view keyText_;
+  std::u16string_view displayText_;
+  std::span<const LexiconEntry> entries_;
   uint64_t totalCount_ = 0;
-  // Both indexes map their key to a span of indexLists_, where every list
-  // keeps the order of its words' first lines.
-  SpanMap<uint32_t> firstLetterIndex_;
-  SpanMap<uint64_t> twoLetterIndex_;
-  std::vector<uint32_t> indexLists_;
-  // Parallel to indexLists_: the listed entry's letter mask and count width.
-  std::vector<uint32_t> indexLetterMasks_;
-  std::vector<uint8_t> indexCountWidths_;
-  // For the first-letter lists, which come first in indexLists_: the
-  // letters each listed key holds twice or more.
-  std::vector<uint32_t> indexRepeatMasks_;
-  // Entry number to the spellings of its lines, in file order, for words of
-  // two or more lines; a map sorted by entry number, searched by halving.
-  std::vector<VariantRun> casingVariants_;
-  std::u16string variantText_;
-  // The first eight key units of every kSampleStep-th entry: the upper levels
-  // of every binary search, without a look at the entries or the key text.
-  std::vector<KeySample> searchSamples_;
-  // For each first unit below 256, where its samples begin (one more entry
-  // for the end): a search starts within its word's first unit.
-  std::vector<uint32_t> samplesByFirstUnit_;
-  // The highest count of every kSampleStep entries in key order: a walk over
-  // a long run of keys passes over blocks that cannot reach the kept counts.
-  std::vector<uint32_t> blockMaxCounts_;
+  SpanMapView<uint32_t> firstLetterIndex_;
+  SpanMapView<uint64_t> twoLetterIndex_;
+  std::span<const uint32_t> indexLists_;
+  std::span<const uint32_t> indexLetterMasks_;
+  std::span<const uint8_t> indexCountWidths_;
+  std::span<const uint32_t> indexRepeatMasks_;
+  std::span<const VariantRun> casingVariants_;
+  std::u16string_view variantText_;
+  std::span<const KeySample> searchSamples_;
+  std::span<const uint32_t> samplesByFirstUnit_;
+  std::span<const uint32_t> blockMaxCounts_;
 };
 
 }  // namespace tesselin

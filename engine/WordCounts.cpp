@@ -62,8 +62,19 @@ bool WordCounts::LoadFromBytes(std::string_view bytes) {
     p += 4;
   }
   if (n > 0) std::memcpy(values.data(), p, static_cast<size_t>(n));
-  hashes_ = std::move(hashes);
-  values_ = std::move(values);
+  auto owned = std::make_shared<Owned>(Owned{std::move(hashes), std::move(values)});
+  hashes_ = owned->hashes;
+  values_ = owned->values;
+  storage_ = std::move(owned);
+  return true;
+}
+
+bool WordCounts::Adopt(std::span<const uint32_t> hashes, std::span<const uint8_t> values,
+                       std::shared_ptr<const void> storage) {
+  if (hashes.size() != values.size()) return false;
+  hashes_ = hashes;
+  values_ = values;
+  storage_ = std::move(storage);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,9 +26,23 @@ class WordCounts {
   bool Empty() const { return hashes_.empty(); }
   size_t Size() const { return hashes_.size(); }
 
+  // The sorted hashes and their values, as a dictionary image stores them.
+  std::span<const uint32_t> Hashes() const { return hashes_; }
+  std::span<const uint8_t> Values() const { return values_; }
+  // Uses stored tables in place, with `storage` keeping their bytes alive;
+  // false, and the table left as it was, when their sizes differ.
+  bool Adopt(std::span<const uint32_t> hashes, std::span<const uint8_t> values, std::shared_ptr<const void> storage);
+
  private:
-  std::vector<uint32_t> hashes_;
-  std::vector<uint8_t> values_;
+  struct Owned {
+    std::vector<uint32_t> hashes;
+    std::vector<uint8_t> values;
+  };
+
+  // Views of `storage_`: the table's own vectors, or a mapped image.
+  std::shared_ptr<const void> storage_;
+  std::span<const uint32_t> hashes_;
+  std::span<const uint8_t> values_;
 };
 
 // The counts-file bytes ("TXZB", N, hashes, values) for (hash, value) pairs in

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Utf8.h"
+#include "engine/DictionaryImage.h"
 #include "tools/dictbuild/DictionaryWriter.h"
 #include "tools/dictbuild/LanguageSources.h"
 #include "tools/dictbuild/Report.h"
@@ -71,7 +73,9 @@ int Build(Options& o) {
   std::string error;
   for (auto* build : {&BuildEnglish, &BuildGerman}) {
     const auto dictionary = (*build)(o.paths, error);
-    if (!dictionary || !WriteDictionary(*dictionary, o.out, error)) {
+    if (!dictionary || !WriteDictionary(*dictionary, o.out, error) ||
+        !tesselin::WriteDictionaryImage(tesselin::DecodeUtf8(o.out + "/"), tesselin::DecodeUtf8(dictionary->tag),
+                                        error)) {
       std::cerr << "dictbuild: " << error << "\n";
       return 1;
     }
