@@ -80,7 +80,9 @@ TEST_F(LanguageDecisionTest, TheSelectedLanguageKeepsItsWordsAndTheChooserSwitch
     const LanguageDecision d = Decide(c.context, c.selectedIsGerman);
     EXPECT_EQ(d.language, c.language);
     EXPECT_EQ(d.decision.replace, c.replace);
-    if (c.replace) EXPECT_EQ(Narrow(d.decision.suggestion), c.suggestion);
+    if (c.replace) {
+      EXPECT_EQ(Narrow(d.decision.suggestion), c.suggestion);
+    }
     const CorrectionEngine& decided = c.language == Language::German ? german_.Engine() : english_.Engine();
     EXPECT_EQ(d.decision, decided.Decide(c.context, false));
   }
