@@ -1,4 +1,5 @@
-// Owners of icons and GDI objects, on the pattern of the kernel handles.
+// Owners of icons, GDI objects and thread-pool waits, on the pattern of the
+// kernel handles.
 #pragma once
 
 #include <windows.h>
@@ -15,24 +16,10 @@ struct IconTraits {
 };
 using UniqueIcon = UniqueResource<IconTraits>;
 
-// A pen, brush, font, bitmap or region.
-template <typename Handle>
-struct GdiObjectTraits {
-  using Value = Handle;
-  static Value None() { return nullptr; }
-  static bool IsValid(Value object) { return object != nullptr; }
-  static void Release(Value object) { DeleteObject(object); }
-};
-using UniqueBitmap = UniqueResource<GdiObjectTraits<HBITMAP>>;
-using UniqueFont = UniqueResource<GdiObjectTraits<HFONT>>;
-
-// A memory device context.
-struct MemoryDcTraits {
-  using Value = HDC;
-  static Value None() { return nullptr; }
-  static bool IsValid(Value dc) { return dc != nullptr; }
-  static void Release(Value dc) { DeleteDC(dc); }
-};
+// Bitmaps, fonts and memory device contexts, owned through the shared
+// GDI owners.
+using UniqueBitmap = GdiObject<HBITMAP>;
+using UniqueFont = GdiObject<HFONT>;
 using UniqueMemoryDc = UniqueResource<MemoryDcTraits>;
 
 // A thread-pool wait (RegisterWaitForSingleObject); releasing it waits for a
