@@ -1,0 +1,29 @@
+# Windows side of the menu, application identity and stale-application scan.
+set(TRAY_MENU_WIN_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ForegroundTracker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OpenApps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RestartNotice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StaleAppScan.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrayMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrayMenuCommands.cpp)
+add_library(tesselin_traymenu_win STATIC ${TRAY_MENU_WIN_SOURCES})
+target_link_libraries(tesselin_traymenu_win PUBLIC tesselin_traymenu_logic tesselin_common
+                      user32 gdi32 dwmapi version ole32 shell32)
+
+# Applications for the tests: one with a FileDescription, one without.
+add_executable(tray_test_app WIN32 ${CMAKE_CURRENT_LIST_DIR}/AppChild.cpp ${CMAKE_CURRENT_LIST_DIR}/AppChild.rc)
+add_executable(tray_test_tool WIN32 ${CMAKE_CURRENT_LIST_DIR}/AppChild.cpp)
+set_target_properties(tray_test_tool PROPERTIES OUTPUT_NAME tool)
+foreach(app tray_test_app tray_test_tool)
+  target_link_options(${app} PRIVATE -municode)
+  target_link_libraries(${app} PRIVATE user32)
+endforeach()
+
+tesselin_add_gtest(NAME tray_apps_windows_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/OpenAppsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/StaleAppScanTest.cpp
+  LIBS tesselin_traymenu_win
+  RESOURCE_LOCK wine_user_state display TIMEOUT 300)
+add_dependencies(tray_apps_windows_test tray_test_app tray_test_tool)
+if(TARGET TesselinTIP)
+  add_dependencies(tray_apps_windows_test TesselinTIP)
+endif()
