@@ -2,8 +2,6 @@
 
 #include <unordered_set>
 
-#include "common/Utf8.h"
-
 namespace tesselin {
 
 std::vector<StaleAppEntry> CollectAppsHoldingTip(const std::vector<OpenApp>& openApps, const ExclusionTest& isExcluded,
@@ -35,19 +33,6 @@ std::vector<AppIdentity> OlderApps(const std::vector<StaleAppEntry>& entries) {
   }
   SortByDisplayName(older);
   return older;
-}
-
-std::string StaleAppsReport(const std::vector<StaleAppEntry>& entries) {
-  std::string report = "\xEF\xBB\xBF";
-  for (const StaleAppEntry& entry : entries) {
-    report += entry.older ? "older" : "current";
-    report += '\t';
-    report += EncodeUtf8(entry.identity.key);
-    report += '\t';
-    report += EncodeUtf8(entry.identity.displayName);
-    report += "\r\n";
-  }
-  return report;
 }
 
 }  // namespace tesselin

@@ -30,8 +30,4 @@ std::vector<StaleAppEntry> CollectAppsHoldingTip(const std::vector<OpenApp>& ope
 // The applications with an older build, sorted by display name.
 std::vector<AppIdentity> OlderApps(const std::vector<StaleAppEntry>& entries);
 
-// The "--stale-apps" report: a UTF-8 byte-order mark, then per entry
-// "older" or "current", tab, key, tab, display name, CR LF.
-std::string StaleAppsReport(const std::vector<StaleAppEntry>& entries);
-
 }  // namespace tesselin

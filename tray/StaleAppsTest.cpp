@@ -41,15 +41,5 @@ TEST(OlderAppsTest, OnlyOlderEntriesSortedByDisplayName) {
   EXPECT_EQ(older[1].displayName, u"zed");
 }
 
-TEST(StaleAppsReportTest, ByteOrderMarkTabsAndCrLfInScanOrder) {
-  const std::vector<StaleAppEntry> entries = {{{u"zeta.exe", u"Zeta"}, false},
-                                              {{u"\u00e4rger.exe", u"\u00c4rger & Co"}, true}};
-  EXPECT_EQ(StaleAppsReport(entries),
-            "\xEF\xBB\xBF"
-            "current\tzeta.exe\tZeta\r\n"
-            "older\t\xC3\xA4rger.exe\t\xC3\x84rger & Co\r\n");
-  EXPECT_EQ(StaleAppsReport({}), "\xEF\xBB\xBF");
-}
-
 }  // namespace
 }  // namespace tesselin

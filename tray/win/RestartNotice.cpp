@@ -3,6 +3,7 @@
 #include "common/win/Settings.h"
 #include "common/win/WinHandles.h"
 #include "tray/MenuTexts.h"
+#include "tray/TrayTexts.h"
 
 namespace tesselin {
 
@@ -44,7 +45,7 @@ RestartNoticeOutcome RunRestartNotice(std::u16string_view version, StaleAppScann
     RecordNotice(version, joined);
     return RestartNoticeOutcome::Silent;
   }
-  if (!showBalloon(u"Kandrel " + std::u16string(version), RestartNoticeText(joined))) {
+  if (!showBalloon(std::u16string(kProductName) + u" " + std::u16string(version), RestartNoticeText(joined))) {
     return RestartNoticeOutcome::BalloonFailed;
   }
   RecordNotice(version, joined);

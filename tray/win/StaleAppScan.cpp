@@ -97,15 +97,4 @@ std::vector<StaleAppEntry> StaleAppScanner::ScanAppsHoldingTip() {
 
 std::vector<AppIdentity> StaleAppScanner::ListStaleApps() { return OlderApps(ScanAppsHoldingTip()); }
 
-bool WriteStaleAppsReport(const std::u16string& path) {
-  UniqueHandle file(CreateFileW(WidePtr(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                nullptr));
-  if (!file) return false;
-  StaleAppScanner scanner;
-  const std::string report = StaleAppsReport(scanner.ScanAppsHoldingTip());
-  DWORD written = 0;
-  return WriteFile(file.Get(), report.data(), static_cast<DWORD>(report.size()), &written, nullptr) &&
-         written == report.size();
-}
-
 }  // namespace tesselin

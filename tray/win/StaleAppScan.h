@@ -50,8 +50,4 @@ class StaleAppScanner {
   Clock clock_;
 };
 
-// Writes the "--stale-apps" report of a fresh scan to `path` (created or
-// truncated). False when the file cannot be opened or written.
-bool WriteStaleAppsReport(const std::u16string& path);
-
 }  // namespace tesselin

@@ -10,6 +10,7 @@
 #include "textservice/ServiceIds.h"
 #include "tray/win/AppChildren.h"
 #include "tray/win/RestartNotice.h"
+#include "tray/win/TrayTestSupport.h"
 
 namespace tesselin {
 namespace {
@@ -134,7 +135,8 @@ TEST_F(StaleAppScanTest, OlderAndCurrentHoldersAreReportedButNeverExplorerOrAnEx
 
   const std::u16string report = folder_ + u"report.txt";
   ASSERT_TRUE(WriteBytes(report, "stale content that must go"));
-  ASSERT_TRUE(WriteStaleAppsReport(report));
+  // The real program writes the report, as the "--stale-apps" option asks.
+  ASSERT_EQ(testing::TrayProcess::RunToEnd(u"--stale-apps " + Quoted(report)), 0);
   EXPECT_EQ(ReadBytes(report),
             "\xEF\xBB\xBF"
             "older\ttool.exe\ttool\r\n"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common/win/ExcludedAppsPublisher.h"
-#include "common/win/SettingsWriter.h"
 #include "tray/AppIdentity.h"
 #include "tray/win/ForegroundTracker.h"
 #include "tray/win/StaleAppScan.h"
@@ -29,9 +28,6 @@ class TrayMenuHost {
   // The version of the update on offer, read under the updater's lock.
   virtual std::optional<std::u16string> OfferedUpdateVersion() = 0;
   virtual void WakeUpdateChecker() = 0;
-  virtual void StartUpdateInstall() = 0;  // download and install the offer
-  virtual void StartUpdateNow() = 0;      // manual check and install
-  virtual void RefreshTrayIcon() = 0;
   virtual void ShowOnScreenDisplay(const std::u16string& text) = 0;
 };
 
@@ -40,9 +36,9 @@ inline constexpr wchar_t kSwitchLanguageHotKeyText[] = L"Ctrl+Shift+W";
 
 class TrayMenu {
  public:
-  TrayMenu(TrayMenuHost& host, SettingsWriter& settings, ExcludedAppsPublisher& publisher,
-           ForegroundTracker& foreground, StaleAppScanner& scanner)
-      : host_(host), settings_(settings), publisher_(publisher), foreground_(foreground), scanner_(scanner) {}
+  TrayMenu(TrayMenuHost& host, ExcludedAppsPublisher& publisher, ForegroundTracker& foreground,
+           StaleAppScanner& scanner)
+      : host_(host), publisher_(publisher), foreground_(foreground), scanner_(scanner) {}
   TrayMenu(const TrayMenu&) = delete;
   TrayMenu& operator=(const TrayMenu&) = delete;
 
@@ -53,8 +49,9 @@ class TrayMenu {
   // WM_MENUSELECT of the main window.
   void OnMenuSelect(WPARAM wParam, LPARAM lParam);
 
-  // WM_COMMAND of the main window, from the menu or any other sender; false
-  // for ids that are no command (they are ignored).
+  // The commands that act on the menu's tables (learned words, applications)
+  // and "Forget all...", from the menu or any other sender; false for every
+  // other id. An index beyond its table does nothing.
   bool OnCommand(int id);
 
  private:
@@ -71,10 +68,8 @@ class TrayMenu {
   void ForgetWord(size_t index);
   void ForgetAllWords();
   void ToggleApp(size_t index);
-  void ClearDiagnosticsAfterAsking();
 
   TrayMenuHost& host_;
-  SettingsWriter& settings_;
   ExcludedAppsPublisher& publisher_;
   ForegroundTracker& foreground_;
   StaleAppScanner& scanner_;

@@ -23,7 +23,17 @@ tesselin_add_gtest(NAME tray_apps_windows_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/OpenAppsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/StaleAppScanTest.cpp
   LIBS tesselin_traymenu_win
   RESOURCE_LOCK wine_user_state display TIMEOUT 300)
-add_dependencies(tray_apps_windows_test tray_test_app tray_test_tool)
+add_dependencies(tray_apps_windows_test tray_test_app tray_test_tool TesselinTray)
 if(TARGET TesselinTIP)
   add_dependencies(tray_apps_windows_test TesselinTIP)
 endif()
+
+# The real program's menu, read from inside it by a probe DLL.
+add_library(tray_menu_probe SHARED ${CMAKE_CURRENT_LIST_DIR}/MenuProbe.cpp)
+set_target_properties(tray_menu_probe PROPERTIES PREFIX "")
+target_link_libraries(tray_menu_probe PRIVATE user32)
+tesselin_add_gtest(NAME tray_menu_windows_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/TrayMenuTest.cpp
+  LIBS tesselin_traymenu_win gdiplus
+  RESOURCE_LOCK wine_user_state display TIMEOUT 300)
+add_dependencies(tray_menu_windows_test tray_menu_probe tray_test_app tray_test_tool TesselinTray)
