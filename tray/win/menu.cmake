@@ -33,7 +33,12 @@ add_library(tray_menu_probe SHARED ${CMAKE_CURRENT_LIST_DIR}/MenuProbe.cpp)
 set_target_properties(tray_menu_probe PROPERTIES PREFIX "")
 target_link_libraries(tray_menu_probe PRIVATE user32)
 tesselin_add_gtest(NAME tray_menu_windows_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/TrayMenuTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/TrayMenuTest.cpp ${CMAKE_CURRENT_LIST_DIR}/RestartNoticeProcessTest.cpp
   LIBS tesselin_traymenu_win gdiplus
   RESOURCE_LOCK wine_user_state display TIMEOUT 300)
 add_dependencies(tray_menu_windows_test tray_menu_probe tray_test_app tray_test_tool TesselinTray)
+
+# Timed under Wine by `make bench`.
+add_executable(tray_menu_winbench ${CMAKE_CURRENT_LIST_DIR}/StaleScanBench.cpp)
+target_link_libraries(tray_menu_winbench PRIVATE tesselin_traymenu_win)
+add_dependencies(tray_menu_winbench tray_test_tool TesselinTray)
