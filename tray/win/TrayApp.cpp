@@ -9,6 +9,7 @@
 #include "tray/TrayTexts.h"
 #include "tray/win/RestartNotice.h"
 #include "tray/win/TrayMessages.h"
+#include "updater/win/Updater.h"
 
 namespace tesselin {
 
@@ -44,6 +45,8 @@ void TrayApp::Start() {
   toggleEnabledHotKey_ = RegisterHotKey(window_, HOTKEY_TOGGLE_ENABLED, kHotKeyModifiers, kToggleEnabledKey) != FALSE;
   switchLanguageHotKey_ =
       RegisterHotKey(window_, HOTKEY_SWITCH_LANGUAGE, kHotKeyModifiers, kSwitchLanguageKey) != FALSE;
+
+  StartUpdateChecker(window_);
 
   ArmRestartNotice(window_, kRunningVersion);
 }
@@ -144,6 +147,9 @@ void TrayApp::RunCommand(int id) {
     case ID_SHOW_POPUP:
       settings_.SetShowPopup(!ReadShowPopupSetting());
       return;
+    case ID_INSTALL_UPDATE:
+      InstallOfferedUpdate(window_);
+      return;
     case ID_CHECK_FOR_UPDATES:
       WriteSwitchSetting(kCheckForUpdatesValue, !ReadCheckForUpdatesSetting());
       return;
@@ -161,6 +167,9 @@ void TrayApp::RunCommand(int id) {
                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_SETFOREGROUND) == IDYES) {
         ClearDiagnosticsFile();
       }
+      return;
+    case ID_UPDATE_NOW:
+      CheckForUpdatesNow(window_);
       return;
     case ID_STRONG_COLORS: {
       const HighlightSetting highlight = ReadHighlightSetting();
@@ -199,6 +208,7 @@ void TrayApp::OnTrayNotify(LPARAM notification) {
     case NIN_BALLOONUSERCLICK:
       switch (icon_->Balloon().TakeOnClick()) {
         case BalloonAction::InstallUpdate:
+          InstallOfferedUpdate(window_);
           break;
         case BalloonAction::OpenMenu:
           menu_.ShowTrayMenu();
@@ -219,19 +229,33 @@ void TrayApp::OnLearnedWordsChanged() {
   settings_.BumpLearnedGeneration();
 }
 
+namespace {
+
+// The offered version as the balloons show it; empty without an offer.
+std::u16string OfferedVersionText() {
+  const std::optional<std::wstring> version = GetOfferedVersion();
+  return version ? std::u16string(version->begin(), version->end()) : std::u16string();
+}
+
+}  // namespace
+
 void TrayApp::OnUpdateChecked(WPARAM result) {
   if (!icon_) return;
-  const std::u16string offered;  // the update offer is read here once the updater runs
-  icon_->ShowBalloon(UpdateCheckedBalloon(result, offered, kRunningVersion), BalloonAction::None);
+  icon_->ShowBalloon(UpdateCheckedBalloon(result, OfferedVersionText(), kRunningVersion), BalloonAction::None);
 }
 
 void TrayApp::OnUpdateDownloaded(WPARAM verified) {
-  if (verified == 0) {
-    MessageBoxW(window_, WidePtr(std::u16string(kDownloadFailedText)), WidePtr(kProductName), MB_OK | MB_ICONWARNING);
+  if (verified != kUpdateDownloadFailed) {
+    RunUpdateInstaller(window_);
+    return;
   }
+  MessageBoxW(window_, WidePtr(std::u16string(kDownloadFailedText)), WidePtr(kProductName), MB_OK | MB_ICONWARNING);
 }
 
-void TrayApp::OnUpdateStateChanged() {}
+void TrayApp::OnUpdateStateChanged() {
+  if (!icon_ || !GetOfferedVersion()) return;
+  icon_->ShowBalloon(UpdateReadyBalloon(OfferedVersionText()), BalloonAction::InstallUpdate);
+}
 
 void TrayApp::OnRestartNoticeTimer() {
   KillTimer(window_, RESTART_NOTICE_TIMER);
@@ -246,9 +270,12 @@ void TrayApp::OnRestartNoticeTimer() {
 
 std::u16string TrayApp::VersionText() const { return kRunningVersion; }
 
-// The update offer and the checker's wake-up come with the updater.
-std::optional<std::u16string> TrayApp::OfferedUpdateVersion() { return std::nullopt; }
+std::optional<std::u16string> TrayApp::OfferedUpdateVersion() {
+  const std::optional<std::wstring> version = GetOfferedVersion();
+  if (!version) return std::nullopt;
+  return std::u16string(version->begin(), version->end());
+}
 
-void TrayApp::WakeUpdateChecker() {}
+void TrayApp::WakeUpdateChecker() { tesselin::WakeUpdateChecker(); }
 
 }  // namespace tesselin
