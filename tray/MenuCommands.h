@@ -1,30 +1,24 @@
-// How a command identifier of the tray window maps to a command and a
-// table index.
+// Which of the tray window's commands address an entry of the menu's
+// tables: the excluded-apps entries and the learned words.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 #include "tray/TrayCommandIds.h"
 
 namespace tesselin {
 
 enum class MenuCommandKind {
-  Ignored,
-  Fixed,  // one of the ids 1001-1014 and 1099
-  Color,  // ID_COLOR_FIRST + row
+  Other,  // not a table entry
   App,    // ID_APP_FIRST + entry
   Word,   // ID_WORD_FIRST + entry
 };
 
 struct MenuCommand {
-  MenuCommandKind kind = MenuCommandKind::Ignored;
-  int id = 0;
-  size_t index = 0;  // the row or table entry
+  MenuCommandKind kind = MenuCommandKind::Other;
+  size_t index = 0;  // the table entry; the caller checks it against its table
 };
 
-// Sorts an identifier into its kind; the caller checks a table index
-// against its table.
 MenuCommand DecodeMenuCommand(int id);
 
 }  // namespace tesselin

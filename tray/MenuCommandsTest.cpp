@@ -5,18 +5,16 @@
 namespace tesselin {
 namespace {
 
-TEST(DecodeMenuCommandTest, SortsIdsIntoTheirRanges) {
+TEST(DecodeMenuCommandTest, AppAndWordRangesGiveTheirTableIndex) {
   const struct {
     int id;
     MenuCommandKind kind;
     size_t index;
   } cases[] = {
-      {1000, MenuCommandKind::Ignored, 0}, {1001, MenuCommandKind::Fixed, 0},  {1014, MenuCommandKind::Fixed, 0},
-      {1015, MenuCommandKind::Ignored, 0}, {1098, MenuCommandKind::Ignored, 0}, {1099, MenuCommandKind::Fixed, 0},
-      {1100, MenuCommandKind::Color, 0},   {1106, MenuCommandKind::Color, 6},   {1107, MenuCommandKind::Ignored, 0},
-      {2000, MenuCommandKind::App, 0},     {2499, MenuCommandKind::App, 499},   {2999, MenuCommandKind::App, 999},
-      {3000, MenuCommandKind::Word, 0},    {3999, MenuCommandKind::Word, 999},  {0, MenuCommandKind::Ignored, 0},
-      {-5, MenuCommandKind::Ignored, 0},
+      {1007, MenuCommandKind::Other, 0}, {1106, MenuCommandKind::Other, 0}, {1999, MenuCommandKind::Other, 0},
+      {2000, MenuCommandKind::App, 0},   {2499, MenuCommandKind::App, 499}, {2999, MenuCommandKind::App, 999},
+      {3000, MenuCommandKind::Word, 0},  {3999, MenuCommandKind::Word, 999}, {65535, MenuCommandKind::Word, 62535},
+      {0, MenuCommandKind::Other, 0},    {-5, MenuCommandKind::Other, 0},     {70000, MenuCommandKind::Other, 0},
   };
   for (const auto& c : cases) {
     const MenuCommand command = DecodeMenuCommand(c.id);

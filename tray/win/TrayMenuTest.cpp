@@ -257,15 +257,18 @@ TEST_F(TrayMenuTest, ForgetAllAsksWithTheCountAndEmptiesTheFile) {
 }
 
 TEST_F(TrayMenuTest, ExcludedAppsOffersTheLastApplicationListsOpenOnesOnceAndTheExcludedRest) {
-  // The application in front when the tray starts is the last one used.
-  ASSERT_NE(children_.Start(u"tool.exe", u"--window \"Tool in front\""), 0u);
-  ASSERT_NE(WaitForWindow(u"Tool in front"), nullptr);
   ASSERT_NE(children_.Start(u"tray_test_app.exe", u"--window \"Pad A\" --window \"Pad B\""), 0u);
   ASSERT_NE(children_.Start(u"tool.exe", u"--class ConsoleWindowClass \"Console\""), 0u);
   ASSERT_NE(WaitForWindow(u"Pad B"), nullptr);
   ASSERT_NE(WaitForWindow(u"Console"), nullptr);
-  SetForegroundWindow(WaitForWindow(u"Tool in front"));
-  PumpFor(200);
+  // The application in front when the tray starts is the last one used.
+  ASSERT_NE(children_.Start(u"tool.exe", u"--window \"Tool in front\""), 0u);
+  HWND tool = WaitForWindow(u"Tool in front");
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    if (GetForegroundWindow() != tool) SetForegroundWindow(tool);
+    return GetForegroundWindow() == tool;
+  }));
   StartTray();
 
   ProbedMenu menu = OpenMenu();
