@@ -30,9 +30,9 @@ inline std::u16string ProgramFolder() {
   return folder.substr(0, folder.find_last_of(u"\\/") + 1);
 }
 
-// Starts the helper program with `arguments`; the process handle, or none.
-inline UniqueHandle StartChild(const std::u16string& arguments) {
-  const std::u16string exe = ProgramFolder() + u"common_store_child.exe";
+// Starts the program at `exe` with `arguments`; the process handle, or none.
+inline UniqueHandle StartProcess(const std::u16string& exe, const std::u16string& arguments,
+                                 DWORD* processId = nullptr) {
   std::u16string commandLine = u"\"" + exe + u"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -42,7 +42,13 @@ inline UniqueHandle StartChild(const std::u16string& arguments) {
     return UniqueHandle();
   }
   CloseHandle(process.hThread);
+  if (processId) *processId = process.dwProcessId;
   return UniqueHandle(process.hProcess);
+}
+
+// Starts the helper program with `arguments`; the process handle, or none.
+inline UniqueHandle StartChild(const std::u16string& arguments) {
+  return StartProcess(ProgramFolder() + u"common_store_child.exe", arguments);
 }
 
 // Runs the helper to its end; its exit code, or -1 when it did not run.

@@ -32,17 +32,11 @@ class AppChildren {
 
   // Starts the program at `exe` with `arguments`; its id, or 0.
   DWORD StartPath(const std::u16string& exe, const std::u16string& arguments) {
-    std::u16string commandLine = u"\"" + exe + u"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(WidePtr(exe), reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr, FALSE, 0,
-                        nullptr, nullptr, &startup, &info)) {
-      return 0;
-    }
-    CloseHandle(info.hThread);
-    children_.push_back({UniqueHandle(info.hProcess), info.dwProcessId});
-    return info.dwProcessId;
+    DWORD processId = 0;
+    UniqueHandle process = StartProcess(exe, arguments, &processId);
+    if (!process) return 0;
+    children_.push_back({std::move(process), processId});
+    return processId;
   }
 
   void End(DWORD processId) {

@@ -3,16 +3,16 @@
 // build of the DLL in a balloon, records the version, and stays silent at
 // later starts. Balloons are read from a stand-in taskbar window, to which
 // Wine's shell sends every notification-area call as WM_COPYDATA.
-#include <objbase.h>
+#include <windows.h>
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
 
 #include "common/win/Settings.h"
 #include "common/win/UserFolder.h"
-#include "textservice/ServiceIds.h"
 #include "tray/RunningVersion.h"
 #include "tray/win/AppChildren.h"
+#include "tray/win/StaleAppScan.h"
 #include "tray/win/MenuTestSupport.h"
 
 namespace tesselin {
@@ -46,12 +46,6 @@ LRESULT CALLBACK StandInTaskbar(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-std::wstring RegistrationKey() {
-  wchar_t clsid[40] = {};
-  StringFromGUID2(kTextServiceClsid, clsid, 40);
-  return std::wstring(L"SOFTWARE\\Classes\\CLSID\\") + clsid + L"\\InprocServer32";
-}
-
 std::u16string ReadText(const wchar_t* name) {
   wchar_t text[1024] = {};
   DWORD bytes = sizeof text;
@@ -82,7 +76,7 @@ class RestartNoticeProcessTest : public ::testing::Test {
     CreateDirectoryW(WidePtr(TempFilePath(u"tesselin-notice-old")), nullptr);
     oldDll_ = TempFilePath(u"tesselin-notice-old\\TesselinTIP.dll");
     ASSERT_TRUE(WriteBytes(oldDll_, image));
-    RegSetKeyValueW(HKEY_LOCAL_MACHINE, RegistrationKey().c_str(), nullptr, REG_SZ, WidePtr(dll),
+    RegSetKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr, REG_SZ, WidePtr(dll),
                     static_cast<DWORD>((dll.size() + 1) * sizeof(char16_t)));
   }
   void TearDown() override {
@@ -90,7 +84,7 @@ class RestartNoticeProcessTest : public ::testing::Test {
     tray_.Stop();
     children_.EndAll();
     DestroyWindow(taskbar_);
-    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, RegistrationKey().c_str(), nullptr);
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr);
     ClearUserState(PerUserFolder());
   }
 

@@ -47,13 +47,16 @@ TipHold ExamineModules(HANDLE process, const ModuleStamp& registered) {
 
 }  // namespace
 
-std::u16string RegisteredTipPath() {
+std::wstring TipRegistrationKey() {
   wchar_t clsid[40] = {};
-  if (StringFromGUID2(kTextServiceClsid, clsid, static_cast<int>(std::size(clsid))) == 0) return {};
-  const std::wstring subkey = std::wstring(L"SOFTWARE\\Classes\\CLSID\\") + clsid + L"\\InprocServer32";
+  StringFromGUID2(kTextServiceClsid, clsid, static_cast<int>(std::size(clsid)));
+  return std::wstring(L"SOFTWARE\\Classes\\CLSID\\") + clsid + L"\\InprocServer32";
+}
+
+std::u16string RegisteredTipPath() {
   wchar_t path[260] = {};
   DWORD bytes = sizeof path;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, subkey.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, path, &bytes) !=
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr, RRF_RT_REG_SZ, nullptr, path, &bytes) !=
       ERROR_SUCCESS) {
     return {};
   }

@@ -16,6 +16,10 @@ namespace tesselin {
 // The DLL's file name as the module lists show it (compared ignoring case).
 inline constexpr wchar_t kTipModuleName[] = L"TesselinTIP.dll";
 
+// "SOFTWARE\Classes\CLSID\{class}\InprocServer32" of the text service, under
+// HKEY_LOCAL_MACHINE: where the DLL registers its path.
+std::wstring TipRegistrationKey();
+
 // The default value of the machine-wide InprocServer32 key of the text
 // service's class; empty when missing or longer than 260 characters.
 std::u16string RegisteredTipPath();

@@ -1,13 +1,11 @@
 #include "tray/win/StaleAppScan.h"
 
-#include <objbase.h>
 
 #include <gtest/gtest.h>
 
 #include "common/win/ExcludedApps.h"
 #include "common/win/Settings.h"
 #include "common/win/UserFolder.h"
-#include "textservice/ServiceIds.h"
 #include "tray/win/AppChildren.h"
 #include "tray/win/RestartNotice.h"
 #include "tray/win/TrayTestSupport.h"
@@ -21,14 +19,8 @@ using testing::ReadBytes;
 using testing::WaitForWindow;
 using testing::WriteBytes;
 
-std::wstring RegistrationKey() {
-  wchar_t clsid[40] = {};
-  StringFromGUID2(kTextServiceClsid, clsid, 40);
-  return std::wstring(L"SOFTWARE\\Classes\\CLSID\\") + clsid + L"\\InprocServer32";
-}
-
 void RegisterTipPath(const std::u16string& path) {
-  RegSetKeyValueW(HKEY_LOCAL_MACHINE, RegistrationKey().c_str(), nullptr, REG_SZ, WidePtr(path),
+  RegSetKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr, REG_SZ, WidePtr(path),
                   static_cast<DWORD>((path.size() + 1) * sizeof(char16_t)));
 }
 
@@ -50,7 +42,7 @@ class StaleAppScanTest : public ::testing::Test {
     testing::ClearUserState(PerUserFolder());
     wchar_t previous[260] = {};
     DWORD bytes = sizeof previous;
-    hadRegistration_ = RegGetValueW(HKEY_LOCAL_MACHINE, RegistrationKey().c_str(), nullptr, RRF_RT_REG_SZ, nullptr,
+    hadRegistration_ = RegGetValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr, RRF_RT_REG_SZ, nullptr,
                                     previous, &bytes) == ERROR_SUCCESS;
     previousRegistration_ = FromWide(previous);
 
@@ -75,7 +67,7 @@ class StaleAppScanTest : public ::testing::Test {
     if (hadRegistration_) {
       RegisterTipPath(previousRegistration_);
     } else {
-      RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, RegistrationKey().c_str(), nullptr);
+      RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr);
     }
     testing::ClearUserState(PerUserFolder());
   }
@@ -116,7 +108,7 @@ TEST_F(StaleAppScanTest, TheRegisteredStampComesFromAWellFormedFileOnly) {
   }
   RegisterTipPath(folder_ + u"missing.dll");
   EXPECT_FALSE(RegisteredTipStamp());
-  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, RegistrationKey().c_str(), nullptr);
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr);
   EXPECT_EQ(RegisteredTipPath(), u"");
   StaleAppScanner scanner;
   EXPECT_TRUE(scanner.ScanAppsHoldingTip().empty());
@@ -211,7 +203,7 @@ TEST_F(RestartNoticeTest, SilentWhenNothingIsStaleAndNotArmedOnceTheVersionIsRec
   int balloons = 0;
   auto balloon = [&](const std::u16string&, const std::u16string&) { return ++balloons, true; };
   StaleAppScanner scanner;
-  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, RegistrationKey().c_str(), nullptr);
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr);
   EXPECT_TRUE(ArmRestartNotice(Window(), u"2026.12.21.1200"));
   EXPECT_EQ(RunRestartNotice(u"2026.12.21.1200", scanner, balloon), RestartNoticeOutcome::NoStamp);
   EXPECT_EQ(ReadText(kRestartNoticeVersionValue), u"<missing>");

@@ -4,13 +4,11 @@
 // from the icon's click to its menu on screen (that includes a scan).
 #include <windows.h>
 
-#include <objbase.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "textservice/ServiceIds.h"
 #include "tray/win/AppChildren.h"
 #include "tray/win/StaleAppScan.h"
 #include "tray/win/TrayTestSupport.h"
@@ -42,12 +40,6 @@ void Measure(const char* name, int runs, Call call) {
   std::printf("%-44s median %8.2f ms   max %8.2f ms   (%d runs)\n", name, times[times.size() / 2], times.back(), runs);
 }
 
-std::wstring RegistrationKey() {
-  wchar_t clsid[40] = {};
-  StringFromGUID2(kTextServiceClsid, clsid, 40);
-  return std::wstring(L"SOFTWARE\\Classes\\CLSID\\") + clsid + L"\\InprocServer32";
-}
-
 int Run() {
   const std::u16string dll = ProgramFolder() + u"TesselinTIP.dll";
   std::string image = ReadBytes(dll);
@@ -61,7 +53,7 @@ int Run() {
   const std::u16string oldDll = TempFilePath(u"tesselin-bench-old\\TesselinTIP.dll");
   CreateDirectoryW(WidePtr(TempFilePath(u"tesselin-bench-old")), nullptr);
   WriteBytes(oldDll, image);
-  RegSetKeyValueW(HKEY_LOCAL_MACHINE, RegistrationKey().c_str(), nullptr, REG_SZ, WidePtr(dll),
+  RegSetKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr, REG_SZ, WidePtr(dll),
                   static_cast<DWORD>((dll.size() + 1) * sizeof(char16_t)));
 
   AppChildren children;
@@ -109,7 +101,7 @@ int Run() {
   }
   tray.Stop();
   children.EndAll();
-  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, RegistrationKey().c_str(), nullptr);
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr);
   return 0;
 }
 

@@ -90,17 +90,7 @@ class TrayProcess {
   bool Running() const { return process_.Valid(); }
 
   static UniqueHandle StartProgram(const std::u16string& arguments) {
-    const std::u16string exe = ProgramFolder() + u"TesselinTray.exe";
-    std::u16string commandLine = u"\"" + exe + u"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(WidePtr(exe), reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr, FALSE, 0,
-                        nullptr, nullptr, &startup, &process)) {
-      return UniqueHandle();
-    }
-    CloseHandle(process.hThread);
-    return UniqueHandle(process.hProcess);
+    return StartProcess(ProgramFolder() + u"TesselinTray.exe", arguments);
   }
 
   // Runs a tray program that is expected to end by itself; its exit code.
