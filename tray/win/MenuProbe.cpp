@@ -6,9 +6,11 @@
 // %TEMP%\tesselin-menu-probe.txt and swallows the message.
 //
 // One line per item: depth (two spaces each), then
-// id|flags|bitmap|text, where flags are letters: S separator, P popup,
+// id|flags|bitmap|rect|text, where flags are letters: S separator, P popup,
 // C checked, G grayed or disabled, R radio check, H highlighted; bitmap is
-// "-" for none, "close"/"restore" for the two system glyphs, else "dib".
+// "-" for none, "close"/"restore" for the two system glyphs, else "dib";
+// rect is the item's screen rectangle "left,top,right,bottom" for the items
+// of the menu window itself, "-" for those of its closed submenus.
 #include <windows.h>
 
 #include <string>
@@ -24,7 +26,7 @@ std::string Utf8(const std::wstring& text) {
   return out;
 }
 
-void DumpMenu(HMENU menu, int depth, std::string& out) {
+void DumpMenu(HWND window, HMENU menu, int depth, std::string& out) {
   const int count = GetMenuItemCount(menu);
   for (int i = 0; i < count; ++i) {
     wchar_t text[512] = {};
@@ -45,9 +47,15 @@ void DumpMenu(HMENU menu, int depth, std::string& out) {
     if (item.hbmpItem == HBMMENU_POPUP_CLOSE) bitmap = "close";
     else if (item.hbmpItem == HBMMENU_POPUP_RESTORE) bitmap = "restore";
     else if (item.hbmpItem != nullptr) bitmap = "dib";
+    std::string rect = "-";
+    RECT area{};
+    if (window && GetMenuItemRect(window, menu, static_cast<UINT>(i), &area)) {
+      rect = std::to_string(area.left) + "," + std::to_string(area.top) + "," + std::to_string(area.right) + "," +
+             std::to_string(area.bottom);
+    }
     out += std::string(static_cast<size_t>(depth) * 2, ' ') + std::to_string(item.hSubMenu ? 0 : item.wID) + "|" +
-           flags + "|" + bitmap + "|" + Utf8(text) + "\n";
-    if (item.hSubMenu) DumpMenu(item.hSubMenu, depth + 1, out);
+           flags + "|" + bitmap + "|" + rect + "|" + Utf8(text) + "\n";
+    if (item.hSubMenu) DumpMenu(nullptr, item.hSubMenu, depth + 1, out);
   }
 }
 
@@ -58,7 +66,7 @@ BOOL CALLBACK DumpMenuWindow(HWND window, LPARAM context) {
   auto& out = *reinterpret_cast<std::string*>(context);
   HMENU menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
   out += "menu\n";
-  if (menu) DumpMenu(menu, 1, out);
+  if (menu) DumpMenu(window, menu, 1, out);
   return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct ProbedItem {
   unsigned id = 0;
   std::string flags;
   std::string bitmap;
+  RECT rect{};  // on screen, for the items of an open menu window
   std::string text;
   bool Has(char flag) const { return flags.find(flag) != std::string::npos; }
 };
@@ -90,7 +92,7 @@ class MenuProbe {
       while (at < line.size() && line[at] == ' ') ++at;
       item.depth = static_cast<int>(at / 2);
       std::string fields[4];
-      for (int f = 0; f < 3; ++f) {
+      for (int f = 0; f < 4; ++f) {
         const size_t bar = line.find('|', at);
         fields[f] = line.substr(at, bar - at);
         at = bar + 1;
@@ -98,6 +100,10 @@ class MenuProbe {
       item.id = static_cast<unsigned>(std::stoul(fields[0]));
       item.flags = fields[1];
       item.bitmap = fields[2];
+      if (fields[3] != "-") {
+        sscanf(fields[3].c_str(), "%ld,%ld,%ld,%ld", &item.rect.left, &item.rect.top, &item.rect.right,
+               &item.rect.bottom);
+      }
       item.text = line.substr(at);
       menus.back().push_back(item);
     }
@@ -158,6 +164,29 @@ inline bool HighlightItem(MenuProbe& probe, const std::string& text, int maxStep
     PressKey(VK_DOWN);
   }
   return false;
+}
+
+// The innermost open menu (the smallest open tree).
+inline ProbedMenu InnermostMenu(MenuProbe& probe) {
+  std::vector<ProbedMenu> menus = probe.Read();
+  if (menus.empty()) return {};
+  size_t inner = 0;
+  for (size_t i = 1; i < menus.size(); ++i) {
+    if (menus[i].size() < menus[inner].size()) inner = i;
+  }
+  return menus[inner];
+}
+
+// A left click with the real mouse at the centre of `rect`.
+inline void ClickAt(const RECT& rect) {
+  SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  PumpFor(100);
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, input, sizeof(INPUT));
+  PumpFor(200);
 }
 
 // The screen as a PNG file under the build tree; false when it failed.

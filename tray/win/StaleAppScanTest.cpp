@@ -142,9 +142,17 @@ TEST_F(StaleAppScanTest, OlderAndCurrentHoldersAreReportedButNeverExplorerOrAnEx
   // A second process of the current application with the old build: one
   // entry, now older.
   StartHolder(u"tray_test_app.exe", u"Second pad", oldDll_);
-  std::vector<StaleAppEntry> entries = scanner.ScanAppsHoldingTip();
+  // Under load a just-started process has once been seen without its module
+  // yet; a fresh scan is tried again for a short while.
+  std::vector<StaleAppEntry> entries;
+  for (int attempt = 0; attempt < 30; ++attempt, Sleep(100)) {
+    entries = StaleAppScanner().ScanAppsHoldingTip();
+    if (entries.size() == 2 && entries[0].older && entries[1].older) break;
+  }
   ASSERT_EQ(entries.size(), 2u);
-  for (const StaleAppEntry& entry : entries) EXPECT_TRUE(entry.older);
+  for (const StaleAppEntry& entry : entries) {
+    EXPECT_TRUE(entry.older) << std::string(entry.identity.key.begin(), entry.identity.key.end());
+  }
 
   // Excluded applications are never reported.
   RegSetKeyValueW(HKEY_CURRENT_USER, kExcludedAppsKeyPath, L"tool.exe", REG_SZ, L"tool", 10);

@@ -238,6 +238,22 @@ TEST_F(TrayMenuTest, MarkedWordsAreForgottenTogetherWhenTheMenuClosesAndUnmarked
   CloseMenu();
   EXPECT_EQ(ReadBytes(LearnedWordsPath()), "word1\nword1\nword3\nword3\n");
   EXPECT_TRUE(PumpUntil([] { return OsdText() == "Forgotten: 3 words"; }, 3000)) << OsdText();
+
+  // A click marks a word too and keeps the menu open; one marked word is
+  // named when the menu closes.
+  OpenMenu();
+  OpenSubmenu("Learned words (2)");
+  ProbedItem word3;
+  for (const ProbedItem& item : ItemsUnder(InnermostMenu(probe_))) {
+    if (item.text == "word3") word3 = item;
+  }
+  ASSERT_GT(word3.rect.bottom, word3.rect.top) << "no rectangle for word3";
+  ClickAt(word3.rect);
+  ASSERT_TRUE(FindMenuWindow() && IsWindowVisible(FindMenuWindow()));
+  EXPECT_EQ(ItemsUnder(probe_.ReadMain(), "Learned words (2)")[1].bitmap, "restore");
+  CloseMenu();
+  EXPECT_EQ(ReadBytes(LearnedWordsPath()), "word1\nword1\n");
+  EXPECT_TRUE(PumpUntil([] { return OsdText() == "Forgotten: word3"; }, 3000)) << OsdText();
 }
 
 TEST_F(TrayMenuTest, ForgetAllAsksWithTheCountAndEmptiesTheFile) {
