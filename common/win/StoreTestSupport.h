@@ -30,10 +30,9 @@ inline std::u16string ProgramFolder() {
   return folder.substr(0, folder.find_last_of(u"\\/") + 1);
 }
 
-// Starts a program of the test's folder with `arguments`; the process
-// handle, or none.
-inline UniqueHandle StartProgramBeside(const std::u16string& fileName, const std::u16string& arguments) {
-  const std::u16string exe = ProgramFolder() + fileName;
+// Starts the program at `exe` with `arguments`; the process handle, or none.
+inline UniqueHandle StartProcess(const std::u16string& exe, const std::u16string& arguments,
+                                 DWORD* processId = nullptr) {
   std::u16string commandLine = u"\"" + exe + u"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -43,7 +42,14 @@ inline UniqueHandle StartProgramBeside(const std::u16string& fileName, const std
     return UniqueHandle();
   }
   CloseHandle(process.hThread);
+  if (processId) *processId = process.dwProcessId;
   return UniqueHandle(process.hProcess);
+}
+
+// Starts a program of the test's folder with `arguments`; the process
+// handle, or none.
+inline UniqueHandle StartProgramBeside(const std::u16string& fileName, const std::u16string& arguments) {
+  return StartProcess(ProgramFolder() + fileName, arguments);
 }
 
 // Starts the helper program with `arguments`; the process handle, or none.

@@ -7,6 +7,7 @@
 #include "tray/RunningVersion.h"
 #include "tray/TrayCommandIds.h"
 #include "tray/TrayTexts.h"
+#include "tray/win/RestartNotice.h"
 #include "tray/win/TrayMessages.h"
 #include "updater/win/Updater.h"
 
@@ -30,6 +31,7 @@ void TrayApp::Start() {
   excludedApps_.PublishExcludedApps();
 
   excludedWatch_.Start(excludedApps_, window_, WM_EXCLUDED_APPS_CHANGED);
+  foreground_.Start();
 
   learnedWatch_.Start(window_, WM_LEARNED_WORDS_CHANGED);
   settings_.BumpLearnedGeneration();
@@ -45,6 +47,8 @@ void TrayApp::Start() {
       RegisterHotKey(window_, HOTKEY_SWITCH_LANGUAGE, kHotKeyModifiers, kSwitchLanguageKey) != FALSE;
 
   StartUpdateChecker(window_);
+
+  ArmRestartNotice(window_, kRunningVersion);
 }
 
 bool TrayApp::HotKeyRegistered(int id) const {
@@ -97,6 +101,12 @@ LRESULT TrayApp::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_COMMAND:
       RunCommand(LOWORD(wParam));
+      return 0;
+    case WM_MENUSELECT:
+      menu_.OnMenuSelect(wParam, lParam);
+      return 0;
+    case WM_TIMER:
+      if (wParam == RESTART_NOTICE_TIMER) OnRestartNoticeTimer();
       return 0;
     case WM_HOTKEY:
       OnHotKey(static_cast<int>(wParam));
@@ -175,7 +185,9 @@ void TrayApp::RunCommand(int id) {
   }
   if (id >= ID_COLOR_FIRST && id < ID_COLOR_FIRST + kHighlightRowCount) {
     settings_.SetHighlight(id - ID_COLOR_FIRST, ReadHighlightSetting().strong);
+    return;
   }
+  menu_.OnCommand(id);
 }
 
 void TrayApp::OnHotKey(int id) {
@@ -197,7 +209,7 @@ void TrayApp::OnTrayNotify(LPARAM notification) {
   switch (LOWORD(notification)) {
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-      // The menu opens here.
+      menu_.ShowTrayMenu();
       return;
     case NIN_BALLOONUSERCLICK:
       switch (icon_->Balloon().TakeOnClick()) {
@@ -205,7 +217,7 @@ void TrayApp::OnTrayNotify(LPARAM notification) {
           InstallOfferedUpdate(window_);
           break;
         case BalloonAction::OpenMenu:
-          // The menu opens here.
+          menu_.ShowTrayMenu();
           break;
         case BalloonAction::None:
           break;
@@ -250,5 +262,26 @@ void TrayApp::OnUpdateStateChanged() {
   if (!icon_ || !GetOfferedVersion()) return;
   icon_->ShowBalloon(UpdateReadyBalloon(OfferedVersionText()), BalloonAction::InstallUpdate);
 }
+
+void TrayApp::OnRestartNoticeTimer() {
+  KillTimer(window_, RESTART_NOTICE_TIMER);
+  RunRestartNotice(kRunningVersion, staleScanner_, [&](const std::u16string& title, const std::u16string& text) {
+    if (!icon_ || !icon_->ShowBalloon(BalloonText{title, text, BalloonKind::Information}, BalloonAction::None)) {
+      return false;
+    }
+    icon_->Balloon().BalloonShown(BalloonAction::OpenMenu);
+    return true;
+  });
+}
+
+std::u16string TrayApp::VersionText() const { return kRunningVersion; }
+
+std::optional<std::u16string> TrayApp::OfferedUpdateVersion() {
+  const std::optional<std::wstring> version = GetOfferedVersion();
+  if (!version) return std::nullopt;
+  return std::u16string(version->begin(), version->end());
+}
+
+void TrayApp::WakeUpdateChecker() { tesselin::WakeUpdateChecker(); }
 
 }  // namespace tesselin

@@ -12,10 +12,11 @@
 #include "tray/win/GdiplusSession.h"
 #include "tray/win/Osd.h"
 #include "tray/win/TrayIcon.h"
+#include "tray/win/TrayMenu.h"
 
 namespace tesselin {
 
-class TrayApp {
+class TrayApp : private TrayMenuHost {
  public:
   TrayApp() = default;
   TrayApp(const TrayApp&) = delete;
@@ -45,6 +46,16 @@ class TrayApp {
   void OnUpdateChecked(WPARAM result);
   void OnUpdateDownloaded(WPARAM verified);
   void OnUpdateStateChanged();
+  void OnRestartNoticeTimer();
+
+  // What the menu asks of the program.
+  HWND MainWindow() const override { return window_; }
+  std::u16string VersionText() const override;
+  bool ToggleEnabledHotKeyRegistered() const override { return toggleEnabledHotKey_; }
+  bool SwitchLanguageHotKeyRegistered() const override { return switchLanguageHotKey_; }
+  std::optional<std::u16string> OfferedUpdateVersion() override;
+  void WakeUpdateChecker() override;
+  void ShowOnScreenDisplay(const std::u16string& text) override { osd_.Show(text); }
 
   HWND window_ = nullptr;
   UINT taskbarCreatedMessage_ = 0;
@@ -58,6 +69,9 @@ class TrayApp {
   bool toggleEnabledHotKey_ = false;
   bool switchLanguageHotKey_ = false;
   Osd osd_;
+  ForegroundTracker foreground_;
+  StaleAppScanner staleScanner_;
+  TrayMenu menu_{*this, excludedApps_, foreground_, staleScanner_};
 };
 
 }  // namespace tesselin

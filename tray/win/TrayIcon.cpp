@@ -64,14 +64,14 @@ void TrayIcon::RefreshTrayIcon() {
   if (fresh.Valid()) icon_ = std::move(fresh);
 }
 
-void TrayIcon::ShowBalloon(const BalloonText& balloon, BalloonAction onClick) {
+bool TrayIcon::ShowBalloon(const BalloonText& balloon, BalloonAction onClick) {
   NOTIFYICONDATAW copy = record_;
   copy.uFlags = NIF_INFO;
   CopyToField(balloon.title, copy.szInfoTitle, std::size(copy.szInfoTitle));
   CopyToField(balloon.text, copy.szInfo, std::size(copy.szInfo));
   copy.dwInfoFlags = balloon.kind == BalloonKind::Warning ? NIIF_WARNING : NIIF_INFO;
   balloon_.BalloonShown(onClick);
-  Shell_NotifyIconW(NIM_MODIFY, &copy);
+  return Shell_NotifyIconW(NIM_MODIFY, &copy) != FALSE;
 }
 
 }  // namespace tesselin

@@ -37,8 +37,8 @@ class TrayIcon {
   void RefreshTrayIcon();
 
   // A balloon with the record's icon; every balloon decides what a click on
-  // it does.
-  void ShowBalloon(const BalloonText& balloon, BalloonAction onClick);
+  // it does. True when the shell took it.
+  bool ShowBalloon(const BalloonText& balloon, BalloonAction onClick);
 
   PendingBalloonAction& Balloon() { return balloon_; }
 

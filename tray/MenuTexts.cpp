@@ -1,0 +1,63 @@
+#include "tray/MenuTexts.h"
+
+namespace tesselin {
+
+std::u16string DecimalText(size_t value) {
+  std::u16string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
+    value /= 10;
+  } while (value != 0);
+  return digits;
+}
+
+std::u16string EscapeMenuText(std::u16string_view text) {
+  std::u16string escaped;
+  escaped.reserve(text.size());
+  for (char16_t ch : text) {
+    escaped += ch;
+    if (ch == u'&') escaped += u'&';
+  }
+  return escaped;
+}
+
+std::u16string HotKeyLabel(std::u16string_view hotKeyText, bool registered) {
+  std::u16string label(hotKeyText);
+  if (!registered) label += u" (in use by another app)";
+  return label;
+}
+
+std::u16string RestartToUpdateText(size_t staleCount) {
+  return staleCount == 1 ? u"Restart it to update" : u"Restart them to update";
+}
+
+std::u16string LearnedWordsTitle(size_t listed) {
+  return listed == 0 ? u"Learned words" : u"Learned words (" + DecimalText(listed) + u")";
+}
+
+std::u16string OlderWordsTitle(size_t older) { return u"Older (" + DecimalText(older) + u")"; }
+
+std::u16string ForgetAllQuestion(size_t listed) {
+  return u"Forget all " + DecimalText(listed) + (listed == 1 ? u" learned word?" : u" learned words?") +
+         u"\n\nThey'll be corrected again like any word the dictionary doesn't know.";
+}
+
+std::u16string ForgottenNotice(const std::vector<std::u16string>& words) {
+  if (words.size() == 1) return u"Forgotten: " + words.front();
+  return u"Forgotten: " + DecimalText(words.size()) + u" words";
+}
+
+std::u16string ForegroundAppItemText(std::u16string_view displayName, bool excluded) {
+  return EscapeMenuText((excluded ? u"Include again: " : u"Exclude: ") + std::u16string(displayName));
+}
+
+std::u16string ExclusionToggledNotice(std::u16string_view displayName, bool wasExcluded) {
+  return (wasExcluded ? u"Autocorrect on in " : u"Autocorrect off in ") + std::u16string(displayName);
+}
+
+std::u16string RestartNoticeText(std::u16string_view joinedNames) {
+  return u"Restart " + std::u16string(joinedNames) +
+         u" to use the new version there. Apps opened since the update already have it.";
+}
+
+}  // namespace tesselin

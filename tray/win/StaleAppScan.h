@@ -1,0 +1,57 @@
+// The stale-application scan: which running applications hold a build of
+// the text service's DLL other than the one registered now.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tray/StaleApps.h"
+
+namespace tesselin {
+
+// The DLL's file name as the module lists show it (compared ignoring case).
+inline constexpr wchar_t kTipModuleName[] = L"TesselinTIP.dll";
+
+// "SOFTWARE\Classes\CLSID\{class}\InprocServer32" of the text service, under
+// HKEY_LOCAL_MACHINE: where the DLL registers its path.
+std::wstring TipRegistrationKey();
+
+// The default value of the machine-wide InprocServer32 key of the text
+// service's class; empty when missing or longer than 260 characters.
+std::u16string RegisteredTipPath();
+
+// The stamp of the first 4096 bytes of a file; none when it cannot be read
+// or holds no PE32+ header.
+std::optional<ModuleStamp> FileModuleStamp(const std::u16string& path);
+
+// The stamp of the registered DLL's file.
+std::optional<ModuleStamp> RegisteredTipStamp();
+
+class StaleAppScanner {
+ public:
+  // Milliseconds of a steady clock; tests give their own.
+  using Clock = std::function<uint64_t()>;
+  explicit StaleAppScanner(Clock clock = [] { return GetTickCount64(); }) : clock_(std::move(clock)) {}
+
+  // What one process holds, answered from the cache where it may be.
+  TipHold CheckProcess(DWORD processId, const ModuleStamp& registered);
+
+  // Every open application holding a build of the DLL, in first-seen order;
+  // empty without a registered stamp.
+  std::vector<StaleAppEntry> ScanAppsHoldingTip();
+
+  // The applications holding another build, by display name.
+  std::vector<AppIdentity> ListStaleApps();
+
+  const ProcessCheckCache& Cache() const { return cache_; }
+
+ private:
+  ProcessCheckCache cache_;
+  Clock clock_;
+};
+
+}  // namespace tesselin
