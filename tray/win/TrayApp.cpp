@@ -274,7 +274,7 @@ void TrayApp::OnRestartNoticeTimer() {
   });
 }
 
-std::u16string TrayApp::VersionText() const { return kRunningVersion; }
+std::u16string TrayApp::VersionText() const { return std::u16string(kRunningVersion); }
 
 std::optional<std::u16string> TrayApp::OfferedUpdateVersion() {
   const std::optional<std::wstring> version = GetOfferedVersion();

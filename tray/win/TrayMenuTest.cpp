@@ -89,7 +89,7 @@ TEST_F(TrayMenuTest, MainMenuShowsTheSettingsAsStoredAndAHotKeyHeldElsewhere) {
                                                     "English\tCtrl+Shift+W", "German\tCtrl+Shift+W", "---",
                                                     "Excluded apps", "Learned words", "---", "Start with Windows",
                                                     "Show popup", "Highlight color", "Check for updates", "Update now",
-                                                    "---", "Version " + Narrow(kRunningVersion), "Exit"}));
+                                                    "---", "Version " + Narrow(std::u16string(kRunningVersion)), "Exit"}));
   ASSERT_EQ(items.size(), 16u);
   EXPECT_TRUE(items[0].Has('C'));
   EXPECT_EQ(items[0].id, 1005u);
