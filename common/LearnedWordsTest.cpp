@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
+#include "common/Utf8.h"
+
 namespace tesselin {
 namespace {
 
@@ -54,6 +59,44 @@ TEST(LearnedWordsGrammar, LearnableWords) {
     SCOPED_TRACE(std::string(word.begin(), word.end()));
     EXPECT_EQ(IsLearnableWord(word), learnable);
   }
+}
+
+// The list the lines denote, applied one at a time with the list operations.
+LearnedWordsList ApplyLinesOneByOne(const std::string& bytes) {
+  LearnedWordsList list;
+  std::u16string text = DecodeUtf8(bytes);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(u'\n', start);
+    if (end == std::u16string::npos) end = text.size();
+    std::u16string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == u'\r') line.pop_back();
+    if (!line.empty() && line.front() == u'-') {
+      if (IsLearnableWord(line.substr(1))) TakeBackLearnedWord(list, line.substr(1));
+    } else if (IsLearnableWord(line)) {
+      AddLearnedWord(list, line);
+    }
+    start = end + 1;
+  }
+  return list;
+}
+
+TEST(LearnedWordsGrammar, LongLogOfAddsAndTakeBacksMatchesLineByLine) {
+  // A few words, often taken back to nothing and learned anew, so that the
+  // order of first appearance keeps changing; curly and straight quotes mix.
+  const char* const words[] = {"teh", "don't", "don\xE2\x80\x99t", "\xE2\x80\x98tis", "qwzx", "b2b",
+                               "\xC3\xBC" "ber", "x", "Teh", "aa"};
+  std::mt19937 random(19);
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) {
+    const unsigned pick = random();
+    if (pick % 3 == 0) bytes += '-';
+    bytes += words[(pick >> 8) % std::size(words)];
+    bytes += (pick >> 16) % 7 == 0 ? "\r\n" : "\n";
+  }
+  const LearnedWordsList parsed = ParseLearnedWords(bytes);
+  EXPECT_EQ(parsed, ApplyLinesOneByOne(bytes));
+  EXPECT_FALSE(parsed.empty());
 }
 
 TEST(LearnedWordsList, AddTakeBackAndCount) {
