@@ -7,6 +7,7 @@
 
 #include "common/win/SettingsReader.h"
 #include "engine/LanguageChooser.h"
+#include "textservice/Brake.h"
 #include "textservice/SuggestionChoice.h"
 #include "textservice/win/Module.h"
 #include "textservice/win/TextService.h"
@@ -47,7 +48,7 @@ bool TextService::AcceptCandidate(int index, wchar_t ch) {
     if (asCorrection) lastCorrection_ = {true, word, target, 0, learnOnKeep};
     RecordRecentWord(recentWords_, target);
   };
-  const bool later = RunSteps(run);
+  const bool later = RunSteps(run, OwedKey{});
   const bool result = run->finished ? run->succeeded : later;
   if (result && choice->learnIt) Learn(shown.word, false);
   return result;
@@ -57,6 +58,11 @@ void TextService::AcceptShown(int index) {
   try {
     // A click is a call of its own; its synchronous sessions nest in it.
     LanguageStateReadScope settingsRead;
+    // Braked, a click on a strip still up applies nothing.
+    if (BrakeEngaged()) {
+      HideSuggestion();
+      return;
+    }
     if (!AcceptCandidate(index, L' ') && shown_.decision.word.empty()) HideSuggestion();
   } catch (...) {
     HideSuggestion();

@@ -90,6 +90,8 @@ class TextService final : public ITfTextInputProcessorEx,
     // steps have deleted: a failed run puts them back.
     std::u16string plannedText;
     uint64_t deleted = 0;
+    // An empty range where the last deletion was, keeping its place.
+    ComRef<ITfRange> deletedAt;
   };
 
  private:
@@ -187,7 +189,9 @@ class TextService final : public ITfTextInputProcessorEx,
   void RestoreDeleted(StepwiseReplace& run, TfEditCookie ec);
   void AbandonRun(StepwiseReplace& run, TfEditCookie ec);
   static void WithholdKeyForLaterSteps(StepwiseReplace& run, char16_t key);
-  bool RunSteps(const std::shared_ptr<StepwiseReplace>& run);
+  // key: the key that follows the run, owed when the run cannot end here.
+  bool RunSteps(const std::shared_ptr<StepwiseReplace>& run, OwedKey key);
+  bool OweDeletedText(StepwiseReplace& run, OwedKey key);
   void AfterStep(const std::shared_ptr<StepwiseReplace>& run, TfEditCookie ec);
   void RecordExpectedEcho(TfEditCookie ec, StepwiseReplace& run);
   bool IsExpectedEcho(const CaretContext& c) const;

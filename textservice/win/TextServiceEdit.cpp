@@ -304,6 +304,10 @@ void TextService::Step(StepwiseReplace& run, TfEditCookie ec) {
                       shifted == -1 && SUCCEEDED(last->SetText(ec, 0, L"", 0));
       if (ok) {
         ++run.deleted;
+        // Where the deleted end would go back should no session end the run.
+        if (SUCCEEDED(last->SetGravity(ec, TF_GRAVITY_BACKWARD, TF_GRAVITY_BACKWARD))) {
+          run.deletedAt = std::move(last);
+        }
       } else {
         run.failed = true;
       }
@@ -348,9 +352,14 @@ void TextService::RestoreDeleted(StepwiseReplace& run, TfEditCookie ec) {
 void TextService::AfterStep(const std::shared_ptr<StepwiseReplace>& run, TfEditCookie ec) {
   Step(*run, ec);
   RecordExpectedEcho(ec, *run);
-  const bool moreWork = !run->finished && (run->range || !run->planned);
+  bool moreWork = !run->finished && (run->range || !run->planned);
+  if (run->runsLater && moreWork && !RunSteps(run, OwedKey{})) {
+    AbandonRun(*run, ec);
+    moreWork = false;
+  }
+  // After the abandoned run too: a flag left set would keep every later
+  // refresh waiting for a step that never comes.
   keyFollows_ = moreWork || run->keyPassesThrough;
-  if (run->runsLater && moreWork && !RunSteps(run)) AbandonRun(*run, ec);
 }
 
 void TextService::AbandonRun(StepwiseReplace& run, TfEditCookie ec) {
@@ -373,17 +382,43 @@ void TextService::WithholdKeyForLaterSteps(StepwiseReplace& run, char16_t key) {
   if (run.planned) run.insertText += key;
 }
 
-bool TextService::RunSteps(const std::shared_ptr<StepwiseReplace>& run) {
+bool TextService::RunSteps(const std::shared_ptr<StepwiseReplace>& run, OwedKey key) {
+  // Called from a step's own session, a run whose session cannot be asked
+  // for is its caller's to end (AbandonRun); called from outside, RunSteps
+  // ends it itself, as failed: in one more session, whose step puts back
+  // what the run deleted and runs onDone, so that the key never reaches a
+  // half-replaced word. `key` is the key that follows the run, for when not
+  // even that session can be had.
+  const bool fromSession = run->runsLater;
   int failedRequests = 0;
+  bool withheld = false;
+  auto giveUp = [&]() {
+    if (fromSession || !run->planned || run->finished) return false;
+    if (!run->failed) {
+      run->failed = true;
+      failedRequests = 0;
+      return true;
+    }
+    withheld = OweDeletedText(*run, key);
+    return false;
+  };
+  // No session of this run is queued: from outside, its steps are over for
+  // now, and refreshes must not wait for one.
+  auto over = [&](bool answer) {
+    if (!fromSession) keyFollows_ = false;
+    return answer;
+  };
   for (;;) {
-    if (run->finished || (!run->range && run->planned)) return false;
+    if (run->finished || (!run->range && run->planned)) return over(false);
     ComRef<ITfTextInputProcessorEx> keepAlive = HoldRef<ITfTextInputProcessorEx>(this);
     auto session = CallbackEditSession::Create(
         [this, keepAlive, run](TfEditCookie ec) { AfterStep(run, ec); });
-    if (!session) return false;
+    if (!session) {
+      if (giveUp()) continue;
+      return over(withheld);
+    }
     if (run->runsLater) {
-      // A request that fails outright is tried again, a few times only; a
-      // run with no session to come is the caller's to settle.
+      // A request that fails outright is tried again, a few times only.
       for (int attempt = 0; attempt < kRequestAttempts; ++attempt) {
         HRESULT result = E_FAIL;
         if (SUCCEEDED(run->context->RequestEditSession(clientId_, session.Get(), TF_ES_READWRITE,
@@ -391,7 +426,8 @@ bool TextService::RunSteps(const std::shared_ptr<StepwiseReplace>& run) {
           return true;
         }
       }
-      return false;
+      if (giveUp()) continue;
+      return over(withheld);
     }
     const bool wasPlanned = run->planned;
     const uint64_t deletesBefore = run->deleteCount;
@@ -399,20 +435,51 @@ bool TextService::RunSteps(const std::shared_ptr<StepwiseReplace>& run) {
     // runsLater itself is the deferred flag, so a session that the framework
     // starts inside the second request already knows it runs late.
     const HRESULT hr = RequestWriteSession(run->context.Get(), session.Get(), &run->runsLater);
-    // Refused now and not queued for later either: nothing will run, so the
-    // key must not be withheld.
-    if (run->runsLater) return SUCCEEDED(hr);
-    // A request that failed outright, or a session that did not run, leaves
-    // the step undone: the run stops here instead of asking again.
-    if (FAILED(hr)) {
-      if (++failedRequests < kRequestAttempts) continue;
-      return false;
+    if (run->runsLater) {
+      if (SUCCEEDED(hr)) return true;
+      // Refused now and not queued for later either.
+      if (giveUp()) continue;
+      return over(withheld);
     }
-    if (!run->finished && run->planned == wasPlanned && run->deleteCount == deletesBefore &&
-        run->insertText.size() == insertBefore) {
-      return false;
+    // A request that failed outright is tried again, a few times only; a
+    // session that did not run leaves the step undone.
+    if (FAILED(hr) && ++failedRequests < kRequestAttempts) continue;
+    if (FAILED(hr) || (!run->finished && run->planned == wasPlanned &&
+                       run->deleteCount == deletesBefore && run->insertText.size() == insertBefore)) {
+      if (giveUp()) continue;
+      return over(withheld);
     }
   }
+}
+
+bool TextService::OweDeletedText(StepwiseReplace& run, OwedKey key) {
+  // No session at all would end the run: what it deleted is owed back to
+  // the document like withheld keys, at the place it was deleted from, with
+  // the key that follows the run behind it. No step runs again; a run whose
+  // key is owed stays unfinished, as one whose steps go on later, so that
+  // its creator withholds the key.
+  run.failed = true;
+  run.succeeded = false;
+  if (run.deleted == 0 || run.deleted > run.plannedText.size() || !run.context) {
+    run.finished = true;
+    return false;
+  }
+  const std::u16string tail = run.plannedText.substr(run.plannedText.size() - run.deleted);
+  run.deleted = 0;
+  ComRef<ITfRange> place = run.deletedAt;
+  for (char16_t ch : tail) {
+    const bool first = static_cast<bool>(place);
+    owedKeys_.push_back({OwedKey{ch, false}, run.context, std::move(place), !first});
+  }
+  const bool withholdKey = key.ch != 0 || key.backspace;
+  if (withholdKey) {
+    owedKeys_.push_back({key, run.context, nullptr, true});
+    run.keyPassesThrough = false;
+  } else {
+    run.finished = true;
+  }
+  RetryOwedKeys(run.context, kRequestAttempts, false);
+  return withholdKey;
 }
 
 void TextService::RecordExpectedEcho(TfEditCookie ec, StepwiseReplace& run) {
@@ -457,7 +524,8 @@ bool TextService::ApplyKeyAtCaret(KeyAction action, char16_t mark, int lettersTy
     keyFollows_ = false;
     return requested && *deferred;
   }
-  if (RunSteps(run)) WithholdKeyForLaterSteps(*run, mark);
+  const OwedKey key = action != KeyAction::ControlTap ? OwedKey{mark, false} : OwedKey{};
+  if (RunSteps(run, key)) WithholdKeyForLaterSteps(*run, mark);
   keyFollows_ = false;
   // Withheld when the run types the key itself.
   return action != KeyAction::ControlTap && !run->keyPassesThrough;
@@ -514,12 +582,15 @@ void TextService::KeyBody(TfEditCookie ec, const std::shared_ptr<StepwiseReplace
     };
     Step(*run, ec);
     RecordExpectedEcho(ec, *run);
-    const bool moreWork = !run->finished && (run->range || !run->planned);
-    keyFollows_ = moreWork || keyPassesThrough;
+    bool moreWork = !run->finished && (run->range || !run->planned);
     if (deferred && moreWork) {
       run->runsLater = true;
-      if (!RunSteps(run)) AbandonRun(*run, ec);
+      if (!RunSteps(run, OwedKey{})) {
+        AbandonRun(*run, ec);
+        moreWork = false;
+      }
     }
+    keyFollows_ = moreWork || keyPassesThrough;
   } else if (action != KeyAction::ControlTap && !keyPassesThrough) {
     // The key was withheld while the session waited: type its character now.
     SettleOwedKey(ec, context, {mark, false});
@@ -553,7 +624,7 @@ bool TextService::PunctuationAfterCorrection(char16_t mark, bool& withhold) {
     }
   };
   keyFollows_ = true;
-  const bool later = RunSteps(run);
+  const bool later = RunSteps(run, {mark, false});
   keyFollows_ = false;
   const bool result = run->finished ? run->succeeded : later;
   // Withheld when the run types the mark itself: always when the Space before
@@ -586,7 +657,7 @@ bool TextService::RevertLastCorrection() {
     }
   };
   kept_ = KeptWord{true, lastCorrection_.typedWord, lastCorrection_.learnOnKeep};
-  const bool later = RunSteps(run);
+  const bool later = RunSteps(run, {0, true});
   const bool result = run->finished ? run->succeeded : later;
   if (!result) kept_.Clear();
   return result;
