@@ -21,16 +21,27 @@ setup:
 	  apt-get update -qq && apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
-native: setup
+# Each tree is configured once, and again when the presets change; after that
+# the build itself configures again when a CMakeLists.txt or the commit changes.
+$(NATIVE)/.configured: CMakePresets.json | setup
 	cmake --preset native -B $(NATIVE) >/dev/null
+	@touch $@
+
+$(RELEASE)/.configured: CMakePresets.json | setup
+	cmake --preset release -B $(RELEASE) >/dev/null
+	@touch $@
+
+$(WINDOWS)/.configured: CMakePresets.json | setup
+	cmake --preset windows -B $(WINDOWS) -DTESSELIN_HOST_BIN=$(abspath $(NATIVE))/bin >/dev/null
+	@touch $@
+
+native: setup $(NATIVE)/.configured
 	cmake --build $(NATIVE) -j $(JOBS)
 
-release: setup
-	cmake --preset release -B $(RELEASE) >/dev/null
+release: setup $(RELEASE)/.configured
 	cmake --build $(RELEASE) -j $(JOBS)
 
-windows: native
-	cmake --preset windows -B $(WINDOWS) -DTESSELIN_HOST_BIN=$(abspath $(NATIVE))/bin >/dev/null
+windows: native $(WINDOWS)/.configured
 	cmake --build $(WINDOWS) -j $(JOBS)
 
 test-native: native

@@ -20,7 +20,6 @@ constexpr int kFontPoints = 11;
 
 int Scale(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
 
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 UINT EffectiveDpi(HMONITOR monitor) {
   UINT x = 0, y = 0;
@@ -35,7 +34,8 @@ UINT EffectiveDpi(HMONITOR monitor) {
 // DefWindowProcW, which lives as long as the process, and every window gets
 // the procedure of the copy that created it right after creation.
 bool EnsureClassRegistered() {
-  WNDCLASSEXW wc = {sizeof wc};
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
   wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
   wc.lpfnWndProc = DefWindowProcW;
   wc.hInstance = GetModuleHandleW(nullptr);
@@ -104,7 +104,8 @@ void CandidateWindow::ShowAt(const RECT& caret) {
   Layout(dpi);
 
   const int gap = Scale(kCaretGap, dpi);
-  MONITORINFO info = {sizeof info};
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
   RECT work{};
   if (monitor && GetMonitorInfoW(monitor, &info)) {
     work = info.rcWork;
@@ -166,7 +167,7 @@ void CandidateWindow::Layout(UINT dpi) {
   int height = 0;
   for (size_t i = 0; i < texts_.size(); ++i) {
     SIZE size{};
-    GetTextExtentPoint32W(screen.Get(), Wide(texts_[i]), static_cast<int>(texts_[i].size()), &size);
+    GetTextExtentPoint32W(screen.Get(), WidePtr(texts_[i]), static_cast<int>(texts_[i].size()), &size);
     // An empty text still has the height of a line.
     if (size.cy == 0) size.cy = metrics.tmHeight;
     const int width = std::max(static_cast<int>(size.cx) + 2 * p, m);
@@ -200,7 +201,7 @@ void CandidateWindow::Paint() {
       auto text = [&](int cell, COLORREF color) {
         SetTextColor(m, color);
         RECT r = cells_[cell];
-        DrawTextW(m, Wide(texts_[cell]), static_cast<int>(texts_[cell].size()), &r,
+        DrawTextW(m, WidePtr(texts_[cell]), static_cast<int>(texts_[cell].size()), &r,
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
       };
       GdiObject<HPEN> separatorPen(CreatePen(PS_SOLID, 1, kSeparator));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "candidatewindow/CandidateWindow.h"
+#include "common/win/WinHandles.h"
 
 namespace tesselin {
 namespace {
@@ -18,7 +19,8 @@ void Pump() {
 }
 
 RECT WorkArea() {
-  MONITORINFO info = {sizeof info};
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
   GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
   return info.rcWork;
 }
@@ -37,7 +39,7 @@ struct FontMeasure {
   }
   int Width(const std::u16string& text) const {
     SIZE size{};
-    GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()), &size);
+    GetTextExtentPoint32W(dc, WidePtr(text), static_cast<int>(text.size()), &size);
     return size.cx;
   }
   int LineHeight() const {

@@ -1,40 +1,13 @@
-// Owners for the GDI objects of one paint or one measurement, so that every
-// path deletes what it made and puts back what it selected.
+// Scopes of one paint or one measurement, so that every path puts back what
+// it selected or switched. The owners of GDI objects and device contexts are
+// in common/win/WinHandles.h.
 #pragma once
 
 #include <windows.h>
 
-#include <utility>
+#include "common/win/WinHandles.h"
 
 namespace tesselin {
-
-// A font, pen, brush, bitmap or region.
-template <typename H>
-class GdiObject {
- public:
-  GdiObject() = default;
-  explicit GdiObject(H handle) : handle_(handle) {}
-  GdiObject(GdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  GdiObject& operator=(GdiObject&& other) noexcept {
-    if (this != &other) Reset(std::exchange(other.handle_, nullptr));
-    return *this;
-  }
-  ~GdiObject() { Reset(); }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-
-  H Get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-  // Gives up ownership (for SetWindowRgn, which takes the region over).
-  H Release() { return std::exchange(handle_, nullptr); }
-  void Reset(H handle = nullptr) {
-    if (handle_) DeleteObject(handle_);
-    handle_ = handle;
-  }
-
- private:
-  H handle_ = nullptr;
-};
 
 // Selects an object into a device context until the end of the scope.
 class SelectedObject {
@@ -49,36 +22,6 @@ class SelectedObject {
  private:
   HDC dc_;
   HGDIOBJ previous_;
-};
-
-// The screen's device context (GetDC of no window).
-class ScreenDc {
- public:
-  ScreenDc() : dc_(GetDC(nullptr)) {}
-  ~ScreenDc() {
-    if (dc_) ReleaseDC(nullptr, dc_);
-  }
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  HDC Get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-// A memory device context compatible with another.
-class MemoryDc {
- public:
-  explicit MemoryDc(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
-  ~MemoryDc() {
-    if (dc_) DeleteDC(dc_);
-  }
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-  HDC Get() const { return dc_; }
-
- private:
-  HDC dc_;
 };
 
 // Switches the calling thread's DPI awareness until the end of the scope.

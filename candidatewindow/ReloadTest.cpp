@@ -6,6 +6,7 @@
 #include <string>
 
 #include "candidatewindow/CandidateWindow.h"
+#include "common/win/ModuleExport.h"
 
 namespace tesselin {
 namespace {
@@ -34,9 +35,9 @@ void Pump() {
 void UseStripOnce(HMODULE* base, SIZE_T* size) {
   HMODULE module = LoadLibraryW(ReloadDllPath().c_str());
   ASSERT_NE(module, nullptr);
-  auto create = reinterpret_cast<CreateFn>(GetProcAddress(module, "StripCreate"));
-  auto show = reinterpret_cast<ShowFn>(GetProcAddress(module, "StripShow"));
-  auto destroy = reinterpret_cast<DestroyFn>(GetProcAddress(module, "StripDestroy"));
+  auto create = ModuleExport<CreateFn>(module, "StripCreate");
+  auto show = ModuleExport<ShowFn>(module, "StripShow");
+  auto destroy = ModuleExport<DestroyFn>(module, "StripDestroy");
   ASSERT_TRUE(create && show && destroy);
 
   void* strip = create(&OnClick);
@@ -65,7 +66,8 @@ TEST(CandidateWindowReload, StripStillWorksAfterTheLibraryIsFreedAndLoadedElsewh
   SIZE_T firstSize = 0;
   UseStripOnce(&firstBase, &firstSize);
   ASSERT_FALSE(HasFatalFailure());
-  WNDCLASSEXW info = {sizeof info};
+  WNDCLASSEXW info{};
+  info.cbSize = sizeof info;
   ASSERT_TRUE(GetClassInfoExW(GetModuleHandleW(nullptr), CandidateWindow::kClassName, &info))
       << "the class stays registered under the executable";
 

@@ -36,7 +36,8 @@ std::wstring ShotPath(const wchar_t* name) {
 RECT Screen() { return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 RECT WorkArea() {
-  MONITORINFO info = {sizeof info};
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
   GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
   return info.rcWork;
 }

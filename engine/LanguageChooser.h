@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/Language.h"
+
 namespace tesselin {
 
 class Lexicon;
-
-enum class Language { English, German };
 
 // The words the user has finished, oldest first, at most kMaxRecentWords.
 using RecentWords = std::deque<std::u16string>;

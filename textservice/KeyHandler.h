@@ -27,6 +27,15 @@ struct KeyState {
   // same key-down does not count it a second time.
   uint32_t keyHandledByTest = 0;
   bool keyHandledByTestEaten = false;
+
+  // Another document: the typing seen so far was in the old one.
+  void ForgetTyping() {
+    lastLearnedWord.clear();
+    pasteKeyPressed = false;
+    typing = false;
+    keyCharRun = 0;
+    lettersTyped = 0;
+  }
 };
 
 // What the key handler reads of, and asks from, the rest of the text service.

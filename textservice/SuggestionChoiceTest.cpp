@@ -46,11 +46,11 @@ TEST(ChooseCandidate, EachCellAndItsConsequences) {
        false},
       {"typed word already kept", Shown(u"qwzx", u"", false), 0, true, true, u"qwzx", false,
        false, false},
-      {"empty suggestion", Shown(u"qwzx", u"", false), 1, false, true, std::nullopt},
-      {"empty alternative", Shown(u"teh", u"the", true), 2, false, false, std::nullopt},
-      {"index past the strip", Shown(u"teh", u"the", true, u"ten"), 3, false, false, std::nullopt},
-      {"negative index", Shown(u"teh", u"the", true, u"ten"), -1, false, false, std::nullopt},
-      {"no word shown", Shown(u"", u"the", true), 1, false, false, std::nullopt},
+      {"empty suggestion", Shown(u"qwzx", u"", false), 1, false, true, std::nullopt, false, false, false},
+      {"empty alternative", Shown(u"teh", u"the", true), 2, false, false, std::nullopt, false, false, false},
+      {"index past the strip", Shown(u"teh", u"the", true, u"ten"), 3, false, false, std::nullopt, false, false, false},
+      {"negative index", Shown(u"teh", u"the", true, u"ten"), -1, false, false, std::nullopt, false, false, false},
+      {"no word shown", Shown(u"", u"the", true), 1, false, false, std::nullopt, false, false, false},
   };
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include "common/win/ActiveHere.h"
 #include "common/win/ExcludedApps.h"
 #include "common/win/ExcludedAppsPublisher.h"
+#include "common/win/ModuleExport.h"
 #include "common/win/SettingsReader.h"
 #include "common/win/SettingsWriter.h"
 #include "common/win/StoreTestSupport.h"
@@ -25,8 +26,7 @@ void StoreExcluded(const std::u16string& name, const std::u16string& displayName
 // functions allow and the documented ones do not.
 bool StoreNativeName(std::u16string_view name, const std::u16string& displayName) {
   using SetValueKey = LONG(NTAPI*)(HANDLE, UNICODE_STRING*, ULONG, ULONG, void*, ULONG);
-  const auto setValueKey = reinterpret_cast<SetValueKey>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtSetValueKey")));
+  const auto setValueKey = ModuleExport<SetValueKey>(GetModuleHandleW(L"ntdll.dll"), "NtSetValueKey");
   RegKey key;
   if (!setValueKey ||
       RegOpenKeyExW(HKEY_CURRENT_USER, kExcludedAppsKeyPath, 0, KEY_SET_VALUE, key.Receive()) != ERROR_SUCCESS) {

@@ -43,7 +43,7 @@ void Measure(const char* name, Call call) {
 int Run() {
   {
     // No tray program: the readers fall back to the registry.
-    Measure("ReadLanguage, no block (registry)", [] { return ReadLanguage(); });
+    Measure("ReadLanguage, no block (registry)", [] { return static_cast<int>(StoredLanguage(ReadLanguage())); });
   }
   SettingsWriter settings;
   settings.NormaliseSettings();
@@ -62,9 +62,9 @@ int Run() {
   Measure("IsActiveHere, unchanged generation", [] { return IsActiveHere(); });
   Measure("three reads in one read scope", [] {
     LanguageStateReadScope call;
-    return (IsActiveHere() ? 1 : 0) + ReadLanguage() + static_cast<int>(ReadLearnedGeneration());
+    return (IsActiveHere() ? 1 : 0) + static_cast<int>(StoredLanguage(ReadLanguage())) + static_cast<int>(ReadLearnedGeneration());
   });
-  Measure("ReadLanguage, block present", [] { return ReadLanguage(); });
+  Measure("ReadLanguage, block present", [] { return static_cast<int>(StoredLanguage(ReadLanguage())); });
   Measure("ReadLearnedGeneration, block present", [] { return ReadLearnedGeneration(); });
   return 0;
 }

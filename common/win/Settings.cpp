@@ -21,8 +21,8 @@ DWORD ReadDwordSetting(const wchar_t* name, DWORD fallback) {
   return ReadDword(HKEY_CURRENT_USER, kSettingsKeyPath, name).value_or(fallback);
 }
 
-int ReadLanguageSetting() {
-  return ReadDwordSetting(kLanguageValue, kEnglishLanguage) == 1 ? kGermanLanguage : kEnglishLanguage;
+Language ReadLanguageSetting() {
+  return LanguageFromStored(ReadDwordSetting(kLanguageValue, StoredLanguage(Language::English)));
 }
 
 bool ReadEnabledSetting() { return ReadDwordSetting(kEnabledValue, 1) != 0; }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/HighlightColors.h"
+#include "common/Language.h"
 
 namespace tesselin {
 
@@ -23,9 +24,6 @@ inline constexpr wchar_t kCheckForUpdatesValue[] = L"CheckForUpdates";
 inline constexpr wchar_t kRestartNoticeVersionValue[] = L"RestartNoticeVersion";
 inline constexpr wchar_t kRestartNoticeAppsValue[] = L"RestartNoticeApps";
 
-inline constexpr int kEnglishLanguage = 0;
-inline constexpr int kGermanLanguage = 1;
-
 // The highlight row index as stored (out-of-range values are the reader's
 // business) and whether the strong colour is wanted.
 struct HighlightSetting {
@@ -39,7 +37,7 @@ struct HighlightSetting {
 DWORD ReadDwordSetting(const wchar_t* name, DWORD fallback);
 
 // German only for exactly 1; anything else, or nothing, is English.
-int ReadLanguageSetting();
+Language ReadLanguageSetting();
 bool ReadEnabledSetting();
 bool ReadShowPopupSetting();
 HighlightSetting ReadHighlightSetting();

@@ -79,17 +79,17 @@ BlockRead ReadLanguageState(LanguageState& state) {
   return shared.result;
 }
 
-int ReadLanguage() {
+Language ReadLanguage() {
   LanguageState state;
   switch (ReadLanguageState(state)) {
     case BlockRead::Missing:
       return ReadLanguageSetting();
     case BlockRead::Unmapped:
-      return kEnglishLanguage;
+      return Language::English;
     case BlockRead::Read:
       break;
   }
-  return state.language == 1 ? kGermanLanguage : kEnglishLanguage;
+  return LanguageFromStored(state.language);
 }
 
 bool ReadShowPopup() {

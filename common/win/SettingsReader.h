@@ -44,7 +44,7 @@ void BeginKeystrokeRead();
 void EndKeystrokeRead();
 
 // German when the block says 1; no block: the registry; unmapped: English.
-int ReadLanguage();
+Language ReadLanguage();
 // No block: the registry (default on); unmapped: on.
 bool ReadShowPopup();
 // The registry's values, replaced by the block's when it exists and maps.

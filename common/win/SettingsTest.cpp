@@ -58,11 +58,12 @@ TEST_F(SettingsTest, RegistryReadingRule) {
     std::function<int()> read;
     int expected;
   };
+  const auto german = [] { return int(ReadLanguageSetting() == Language::German); };
   const Case cases[] = {
-      {"language missing", [] {}, ReadLanguageSetting, kEnglishLanguage},
-      {"language 1", [] { StoreDword(kLanguageValue, 1); }, ReadLanguageSetting, kGermanLanguage},
-      {"language 2", [] { StoreDword(kLanguageValue, 2); }, ReadLanguageSetting, kEnglishLanguage},
-      {"language as text", [] { StoreText(kLanguageValue, L"1"); }, ReadLanguageSetting, kEnglishLanguage},
+      {"language missing", [] {}, german, 0},
+      {"language 1", [] { StoreDword(kLanguageValue, 1); }, german, 1},
+      {"language 2", [] { StoreDword(kLanguageValue, 2); }, german, 0},
+      {"language as text", [] { StoreText(kLanguageValue, L"1"); }, german, 0},
       {"enabled missing", [] {}, [] { return int(ReadEnabledSetting()); }, 1},
       {"enabled 0", [] { StoreDword(kEnabledValue, 0); }, [] { return int(ReadEnabledSetting()); }, 0},
       {"enabled 7", [] { StoreDword(kEnabledValue, 7); }, [] { return int(ReadEnabledSetting()); }, 1},
@@ -146,7 +147,7 @@ TEST_F(SettingsTest, ReadersUseBlockWhileItExistsAndRegistryOtherwise) {
   StoreDword(kLanguageValue, 1);
   StoreDword(kShowPopupValue, 0);
   StoreDword(kHighlightColorValue, 4);
-  EXPECT_EQ(ReadLanguage(), kGermanLanguage);
+  EXPECT_EQ(ReadLanguage(), Language::German);
   EXPECT_FALSE(ReadShowPopup());
   EXPECT_EQ(ReadHighlight(), (HighlightSetting{4, false}));
   EXPECT_EQ(ReadLearnedGeneration(), 0u);
@@ -155,15 +156,15 @@ TEST_F(SettingsTest, ReadersUseBlockWhileItExistsAndRegistryOtherwise) {
 
   SettingsWriter writer;
   writer.NormaliseSettings();
-  writer.SetLanguage(kEnglishLanguage);
+  writer.SetLanguage(Language::English);
   writer.SetShowPopup(true);
   // The block alone changes; the registry keeps other values.
   writer.SetHighlight(2, true);
   StoreDword(kLanguageValue, 1);
   StoreDword(kShowPopupValue, 0);
   StoreDword(kHighlightColorValue, 5);
-  EXPECT_EQ(ReadLanguage(), kEnglishLanguage);
-  EXPECT_EQ(ReadCurrentLanguage(), kEnglishLanguage);
+  EXPECT_EQ(ReadLanguage(), Language::English);
+  EXPECT_EQ(ReadCurrentLanguage(), Language::English);
   EXPECT_TRUE(ReadShowPopup());
   EXPECT_EQ(ReadHighlight(), (HighlightSetting{2, true}));
   EXPECT_EQ(ReadLearnedGeneration(), 1u);
@@ -182,13 +183,13 @@ TEST_F(SettingsTest, ReadScopeSharesOneCopyUntilItsOutermostEnd) {
     LanguageStateReadScope call;
     EXPECT_TRUE(cache.IsActiveHere());
     writer->SetEnabled(false);
-    writer->SetLanguage(kEnglishLanguage);
+    writer->SetLanguage(Language::English);
     writer->SetShowPopup(false);
     writer->BumpLearnedGeneration();
     {
       LanguageStateReadScope nested;
       EXPECT_TRUE(cache.IsActiveHere()) << "the call's copy, not a new read";
-      EXPECT_EQ(ReadLanguage(), kGermanLanguage);
+      EXPECT_EQ(ReadLanguage(), Language::German);
     }
     EXPECT_TRUE(ReadShowPopup()) << "a nested scope's end keeps the copy";
     EXPECT_EQ(ReadLearnedGeneration(), 1u);
@@ -197,7 +198,7 @@ TEST_F(SettingsTest, ReadScopeSharesOneCopyUntilItsOutermostEnd) {
   {
     LanguageStateReadScope call;
     EXPECT_FALSE(cache.IsActiveHere());
-    EXPECT_EQ(ReadLanguage(), kEnglishLanguage);
+    EXPECT_EQ(ReadLanguage(), Language::English);
     EXPECT_FALSE(ReadShowPopup());
     EXPECT_EQ(ReadLearnedGeneration(), 2u);
   }
@@ -284,13 +285,13 @@ std::map<std::string, long long> ChildReading() {
 TEST_F(SettingsTest, ReaderInAnotherProcessSeesEveryField) {
   auto writer = std::make_unique<SettingsWriter>();
   writer->NormaliseSettings();
-  writer->SetLanguage(kGermanLanguage);
+  writer->SetLanguage(Language::German);
   writer->SetShowPopup(false);
   writer->SetHighlight(5, true);
   writer->BumpLearnedGeneration();
   auto seen = ChildReading();
   EXPECT_EQ(seen["block"], 1);
-  EXPECT_EQ(seen["language"], kGermanLanguage);
+  EXPECT_EQ(seen["language"], 1) << "German is stored as 1";
   EXPECT_EQ(seen["enabled"], 1);
   EXPECT_EQ(seen["showPopup"], 0);
   EXPECT_EQ(seen["highlightIndex"], 5);
@@ -315,7 +316,7 @@ TEST_F(SettingsTest, ReaderInAnotherProcessSeesEveryField) {
   StoreDword(kHighlightStrongValue, 0);
   seen = ChildReading();
   EXPECT_EQ(seen["block"], 0);
-  EXPECT_EQ(seen["language"], kGermanLanguage);
+  EXPECT_EQ(seen["language"], 1) << "German is stored as 1";
   EXPECT_EQ(seen["showPopup"], 1);
   EXPECT_EQ(seen["highlightIndex"], 6);
   EXPECT_EQ(seen["highlightStrong"], 0);

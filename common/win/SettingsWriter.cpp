@@ -19,7 +19,7 @@ void SettingsWriter::EnsureLanguageState() {
   }
   if (existed) return;
   const HighlightSetting highlight = ReadHighlightSetting();
-  StoreField(kLanguageOffset, static_cast<uint32_t>(ReadLanguageSetting()));
+  StoreField(kLanguageOffset, StoredLanguage(ReadLanguageSetting()));
   StoreField(kEnabledOffset, ReadEnabledSetting() ? 1 : 0);
   StoreField(kShowPopupOffset, ReadShowPopupSetting() ? 1 : 0);
   StoreField(kHighlightColorOffset, static_cast<uint32_t>(highlight.index));
@@ -44,10 +44,10 @@ void SettingsWriter::IncrementField(size_t offset) {
   InterlockedIncrement(Field(offset));
 }
 
-void SettingsWriter::SetLanguage(int language) {
+void SettingsWriter::SetLanguage(Language language) {
   EnsureLanguageState();
-  WriteDwordSetting(kLanguageValue, static_cast<DWORD>(language));
-  StoreField(kLanguageOffset, static_cast<uint32_t>(language));
+  WriteDwordSetting(kLanguageValue, StoredLanguage(language));
+  StoreField(kLanguageOffset, StoredLanguage(language));
 }
 
 void SettingsWriter::SetEnabled(bool enabled) {
@@ -86,7 +86,7 @@ void SettingsWriter::BumpLearnedGeneration() {
 }
 
 void SettingsWriter::NormaliseSettings() {
-  SetLanguage(ReadCurrentLanguage() == kGermanLanguage ? kGermanLanguage : kEnglishLanguage);
+  SetLanguage(ReadCurrentLanguage());
   SetEnabled(ReadEnabledSetting());
   SetShowPopup(ReadShowPopupSetting());
   const HighlightSetting highlight = ReadHighlightSetting();
@@ -94,13 +94,13 @@ void SettingsWriter::NormaliseSettings() {
   SetDiagnosticsField(-1);
 }
 
-int ReadCurrentLanguage() {
+Language ReadCurrentLanguage() {
   UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, kLanguageStateBlockName));
   if (!mapping.Valid()) return ReadLanguageSetting();
   MappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, kLanguageStateBytes));
-  if (!view) return kEnglishLanguage;
+  if (!view) return Language::English;
   const auto* state = static_cast<const volatile LanguageState*>(view.Get());
-  return state->language == 1 ? kGermanLanguage : kEnglishLanguage;
+  return LanguageFromStored(state->language);
 }
 
 }  // namespace tesselin

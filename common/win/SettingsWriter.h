@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "common/Language.h"
 #include "common/win/WinHandles.h"
 
 namespace tesselin {
@@ -22,7 +23,7 @@ class SettingsWriter {
   // again by the next writer; a failed view is not.
   void EnsureLanguageState();
 
-  void SetLanguage(int language);
+  void SetLanguage(Language language);
   void SetEnabled(bool enabled);
   void SetShowPopup(bool show);
   void SetHighlight(int index, bool strong);
@@ -50,6 +51,6 @@ class SettingsWriter {
 
 // The block's language when a block of that name can be opened (English
 // when it does not map); otherwise the registry.
-int ReadCurrentLanguage();
+Language ReadCurrentLanguage();
 
 }  // namespace tesselin

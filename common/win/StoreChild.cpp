@@ -43,7 +43,7 @@ int Read(const std::u16string& out) {
   line("enabled", state.enabled);
   line("excludedGeneration", state.excludedGeneration);
   line("diagnostics", static_cast<int32_t>(state.diagnostics));
-  line("language", ReadLanguage());
+  line("language", StoredLanguage(ReadLanguage()));
   line("showPopup", ReadShowPopup());
   line("highlightIndex", highlight.index);
   line("highlightStrong", highlight.strong);

@@ -1,5 +1,6 @@
-// Owners of Win32 handles, mapped views, registry keys and a timed hold of
-// a named mutex, so that every exit path closes what it opened.
+// Owners of Win32 handles, mapped views, registry keys, hooks, device
+// contexts and a timed hold of a named mutex, so that every exit path closes
+// what it opened.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,8 @@ namespace tesselin {
 
 // Engine text is UTF-16; wchar_t is 16-bit on Windows.
 inline const wchar_t* WidePtr(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+// The characters of a view, for calls that take a length (not terminated).
+inline const wchar_t* WideData(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
 inline std::u16string FromWide(const wchar_t* text) { return std::u16string(reinterpret_cast<const char16_t*>(text)); }
 inline std::u16string FromWide(const wchar_t* text, size_t length) {
   return std::u16string(reinterpret_cast<const char16_t*>(text), length);
@@ -47,6 +50,8 @@ class UniqueResource {
     Reset();
     return &value_;
   }
+  // Gives up ownership to a caller that takes the resource over.
+  Value Release() { return std::exchange(value_, Traits::None()); }
 
  private:
   Value value_ = Traits::None();
@@ -87,6 +92,50 @@ struct ChangeNotificationTraits {
   static void Release(Value handle) { FindCloseChangeNotification(handle); }
 };
 using FolderChangeWatch = UniqueResource<ChangeNotificationTraits>;
+
+// A hook procedure installed with SetWindowsHookExW.
+struct HookTraits {
+  using Value = HHOOK;
+  static Value None() { return nullptr; }
+  static bool IsValid(Value hook) { return hook != nullptr; }
+  static void Release(Value hook) { UnhookWindowsHookEx(hook); }
+};
+using UniqueHook = UniqueResource<HookTraits>;
+
+// The screen's device context (GetDC of no window).
+struct ScreenDcTraits {
+  using Value = HDC;
+  static Value None() { return nullptr; }
+  static bool IsValid(Value dc) { return dc != nullptr; }
+  static void Release(Value dc) { ReleaseDC(nullptr, dc); }
+};
+class ScreenDc : public UniqueResource<ScreenDcTraits> {
+ public:
+  ScreenDc() : UniqueResource(GetDC(nullptr)) {}
+};
+
+// A memory device context compatible with another.
+struct MemoryDcTraits {
+  using Value = HDC;
+  static Value None() { return nullptr; }
+  static bool IsValid(Value dc) { return dc != nullptr; }
+  static void Release(Value dc) { DeleteDC(dc); }
+};
+class MemoryDc : public UniqueResource<MemoryDcTraits> {
+ public:
+  explicit MemoryDc(HDC compatibleWith) : UniqueResource(CreateCompatibleDC(compatibleWith)) {}
+};
+
+// A font, pen, brush, bitmap or region.
+template <typename H>
+struct GdiObjectTraits {
+  using Value = H;
+  static Value None() { return nullptr; }
+  static bool IsValid(Value object) { return object != nullptr; }
+  static void Release(Value object) { DeleteObject(object); }
+};
+template <typename H>
+using GdiObject = UniqueResource<GdiObjectTraits<H>>;
 
 // Holds a named mutex (created on demand, not initially owned) for its life
 // when it could be taken within the wait; an abandoned mutex counts as taken.

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "textservice/Registration.h"
-#include "textservice/ServiceIds.h"
+#include "common/win/ModuleExport.h"
+#include "textservice/win/Registration.h"
+#include "textservice/win/ServiceIds.h"
 
 namespace tesselin {
 namespace {
@@ -308,8 +309,8 @@ class RealDllTest : public ::testing::Test {
   void SetUp() override {
     module_ = LoadLibraryW(DllPath().c_str());
     ASSERT_NE(module_, nullptr);
-    registerServer_ = reinterpret_cast<HRESULT(__stdcall*)()>(GetProcAddress(module_, "DllRegisterServer"));
-    unregisterServer_ = reinterpret_cast<HRESULT(__stdcall*)()>(GetProcAddress(module_, "DllUnregisterServer"));
+    registerServer_ = ModuleExport<HRESULT(__stdcall*)()>(module_, "DllRegisterServer");
+    unregisterServer_ = ModuleExport<HRESULT(__stdcall*)()>(module_, "DllUnregisterServer");
     ASSERT_TRUE(registerServer_ && unregisterServer_);
   }
   void TearDown() override {

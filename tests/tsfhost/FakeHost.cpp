@@ -23,7 +23,8 @@ thread_local HWND spareDocumentWindow = nullptr;
 
 HWND CreateDocumentWindow() {
   static const ATOM registered = [] {
-    WNDCLASSEXW wc = {sizeof wc};
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
     wc.lpfnWndProc = DefWindowProcW;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);

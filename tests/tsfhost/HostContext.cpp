@@ -136,7 +136,7 @@ STDMETHODIMP HostContext::GetSelection(TfEditCookie ec, ULONG index, ULONG count
   *fetched = 0;
   if (HRESULT hr = CheckCookie(ec, false); FAILED(hr)) return hr;
   if (count == 0) return S_OK;
-  if (index != TF_DEFAULT_SELECTION && index != 0) return S_OK;
+  if (index != static_cast<ULONG>(TF_DEFAULT_SELECTION) && index != 0) return S_OK;
   const Span& s = document_.selection();
   selection[0].range = HostRange::Create(this, s.start, s.end).Detach();
   selection[0].style.ase = TF_AE_END;

@@ -9,7 +9,7 @@
 
 #include "tests/tsfhost/ComSupport.h"
 #include "tests/tsfhost/TextDocument.h"
-#include "textservice/TsfDeclarations.h"
+#include "textservice/win/TsfDeclarations.h"
 
 namespace tesselin::tsfhost {
 

@@ -22,7 +22,7 @@ std::unique_ptr<LoadedTextService> LoadedTextService::Load(const std::wstring& d
     return nullptr;
   }
   using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
-  auto getClassObject = reinterpret_cast<GetClassObjectFn>(loaded->Export("DllGetClassObject"));
+  auto getClassObject = loaded->Export<GetClassObjectFn>("DllGetClassObject");
   if (!getClassObject) {
     if (error) *error = "the DLL does not export DllGetClassObject";
     return nullptr;
@@ -75,7 +75,7 @@ void LoadedTextService::ReleaseObject() {
 
 HRESULT LoadedTextService::CanUnloadNow() const {
   using CanUnloadFn = HRESULT(STDAPICALLTYPE*)();
-  auto canUnload = reinterpret_cast<CanUnloadFn>(Export("DllCanUnloadNow"));
+  auto canUnload = Export<CanUnloadFn>("DllCanUnloadNow");
   return canUnload ? canUnload() : E_NOTIMPL;
 }
 

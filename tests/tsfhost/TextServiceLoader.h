@@ -9,8 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "common/win/ModuleExport.h"
 #include "tests/tsfhost/ComSupport.h"
-#include "textservice/TsfDeclarations.h"
+#include "textservice/win/TsfDeclarations.h"
 
 namespace tesselin::tsfhost {
 
@@ -34,7 +35,10 @@ class LoadedTextService {
   void KeepLoaded() { module_ = nullptr; }
   ITfTextInputProcessor* processor() const { return processor_.Get(); }
   HMODULE module() const { return module_; }
-  FARPROC Export(const char* name) const { return module_ ? GetProcAddress(module_, name) : nullptr; }
+  template <typename Function>
+  Function Export(const char* name) const {
+    return module_ ? ModuleExport<Function>(module_, name) : nullptr;
+  }
 
  private:
   LoadedTextService() = default;

@@ -5,9 +5,10 @@
 #include <windows.h>
 #include <msctf.h>
 
+#include "common/win/ModuleExport.h"
 #include "tests/tsfhost/FakeHost.h"
-#include "textservice/ServiceIds.h"
-#include "textservice/TsfDeclarations.h"
+#include "textservice/win/ServiceIds.h"
+#include "textservice/win/TsfDeclarations.h"
 
 namespace tesselin::scenario {
 namespace {
@@ -21,8 +22,8 @@ class ComServer : public ::testing::Test {
     CoInitialize(nullptr);
     module = LoadLibraryW(tsfhost::FakeHost::DefaultTextServicePath().c_str());
     ASSERT_NE(module, nullptr);
-    getClassObject = reinterpret_cast<GetClassObject>(GetProcAddress(module, "DllGetClassObject"));
-    canUnloadNow = reinterpret_cast<CanUnloadNow>(GetProcAddress(module, "DllCanUnloadNow"));
+    getClassObject = ModuleExport<GetClassObject>(module, "DllGetClassObject");
+    canUnloadNow = ModuleExport<CanUnloadNow>(module, "DllCanUnloadNow");
     ASSERT_NE(getClassObject, nullptr);
     ASSERT_NE(canUnloadNow, nullptr);
   }

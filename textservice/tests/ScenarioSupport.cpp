@@ -6,7 +6,8 @@
 #include "common/win/LearnedWordsFile.h"
 #include "common/win/LearnedWordsRewrite.h"
 #include "common/win/SettingsWriter.h"
-#include "textservice/ServiceIds.h"
+#include "common/win/WinHandles.h"
+#include "textservice/win/ServiceIds.h"
 
 namespace tesselin::scenario {
 namespace {
@@ -37,7 +38,7 @@ void PrepareUserState() {
   SettingsWriter& writer = Writer();
   writer.EnsureLanguageState();
   writer.SetEnabled(true);
-  writer.SetLanguage(0);
+  writer.SetLanguage(Language::English);
   writer.SetShowPopup(true);
   writer.SetHighlight(1, false);
   EnsureLearnedWordsFile();
@@ -58,7 +59,7 @@ std::vector<std::string> LearnedFileLines(size_t minLines) {
 void SetShowPopup(bool show) { Writer().SetShowPopup(show); }
 
 void ExcludeThisApplication(bool exclude) {
-  const std::wstring key(reinterpret_cast<const wchar_t*>(HostAppKey().c_str()));
+  const std::wstring key(WidePtr(HostAppKey()));
   HKEY subkey = nullptr;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Tesselin\\ExcludedApps", 0, nullptr, 0,
                       KEY_WRITE, nullptr, &subkey, nullptr) == ERROR_SUCCESS) {

@@ -4,6 +4,8 @@
 
 #include <deque>
 
+#include "common/win/ComBoundary.h"
+
 namespace tesselin {
 namespace {
 
@@ -31,11 +33,8 @@ void Drain() {
     std::function<void()> task = std::move(queue.tasks.front());
     queue.tasks.pop_front();
     ReleaseSRWLockExclusive(&queue.lock);
-    try {
-      task();
-    } catch (...) {
-      // A failed append changes nothing else.
-    }
+    // A failed append changes nothing else.
+    CallAtBoundary(task);
   }
 }
 

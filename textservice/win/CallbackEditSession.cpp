@@ -1,17 +1,14 @@
 #include "textservice/win/CallbackEditSession.h"
 
-#include <new>
-
+#include "common/win/ComBoundary.h"
 #include "common/win/SettingsReader.h"
 
 namespace tesselin {
 
 ComRef<ITfEditSession> CallbackEditSession::Create(Callback callback) {
-  try {
-    return TakeRef<ITfEditSession>(new CallbackEditSession(std::move(callback)));
-  } catch (...) {
-    return nullptr;
-  }
+  ComRef<ITfEditSession> session;
+  CallAtBoundary([&] { session = TakeRef<ITfEditSession>(new CallbackEditSession(std::move(callback))); });
+  return session;
 }
 
 STDMETHODIMP CallbackEditSession::QueryInterface(REFIID iid, void** out) {
@@ -34,14 +31,15 @@ STDMETHODIMP_(ULONG) CallbackEditSession::Release() {
 }
 
 STDMETHODIMP CallbackEditSession::DoEditSession(TfEditCookie ec) {
-  try {
+  CallAtBoundary([&] {
     // One session is one call from the framework: the settings it reads
     // share one copy of the language-state block.
     LanguageStateReadScope settingsRead;
     if (callback_) callback_(ec);
-  } catch (...) {
-    // The session's work is abandoned; the document keeps what was done.
-  }
+  });
+  // A session cut short is abandoned and the document keeps what was done.
+  // Its result stays S_OK: the requester reads a failed result as a refused
+  // lock and would ask for the session again.
   return S_OK;
 }
 

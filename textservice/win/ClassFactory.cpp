@@ -1,7 +1,6 @@
 #include "textservice/win/ClassFactory.h"
 
-#include <new>
-
+#include "common/win/ComBoundary.h"
 #include "textservice/win/Module.h"
 #include "textservice/win/TextService.h"
 
@@ -34,11 +33,8 @@ STDMETHODIMP ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** ou
   *out = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
   TextService* service = nullptr;
-  try {
-    service = new TextService();
-  } catch (...) {
-    return E_OUTOFMEMORY;
-  }
+  const HRESULT made = CallAtBoundary([&] { service = new TextService(); });
+  if (FAILED(made)) return made;
   const HRESULT hr = service->QueryInterface(iid, out);
   service->Release();
   return hr;

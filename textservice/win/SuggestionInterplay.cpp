@@ -5,11 +5,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "common/win/ComBoundary.h"
 #include "common/win/SettingsReader.h"
 #include "engine/LanguageChooser.h"
 #include "textservice/Brake.h"
 #include "textservice/SuggestionChoice.h"
 #include "textservice/win/Module.h"
+#include "textservice/win/RangeEdits.h"
 #include "textservice/win/TextService.h"
 #include "textservice/win/WindowWatch.h"
 
@@ -27,46 +29,44 @@ bool TextService::AcceptCandidate(int index, wchar_t ch) {
   // Copies: the run's callbacks refresh and replace the shown decision.
   const Decision shown = shown_.decision;
   const ComRef<ITfRange> shownRange = shown_.wordRange;
-  const CorrectionEngine& engine = EngineFor(lastLanguageGerman_);
+  const CorrectionEngine& engine = EngineFor(lastLanguage_);
   const std::optional<CandidateChoice> choice =
-      ChooseCandidate(shown, index, kept_.Holds(shown.word),
+      ChooseCandidate(shown, index, words_.kept.Holds(shown.word),
                       [&engine](std::u16string_view word) { return engine.IsUnknownWord(word); });
   if (!choice) return false;
 
   const std::u16string target = choice->chosen + static_cast<char16_t>(ch);
-  auto run = std::make_shared<StepwiseReplace>();
+  auto run = std::make_shared<StepwiseReplacement>();
   run->context = context_;
   run->target = target;
-  run->plan = [this, word = shown.word, shownRange](TfEditCookie ec, StepwiseReplace& r) {
+  run->plan = [word = shown.word, shownRange](TfEditCookie ec, StepwiseReplacement& r) {
     r.range = FindBeforeCaret(ec, r.context.Get(), word);
     if (!r.range) r.range = shownRange;
   };
   run->onDone = [this, word = shown.word, target, asCorrection = choice->asCorrection,
-                 learnOnKeep = choice->learnOnKeep](TfEditCookie ec, StepwiseReplace& r, bool ok) {
+                 learnOnKeep = choice->learnOnKeep](TfEditCookie, StepwiseReplacement&, bool ok) {
     if (!ok) return;
-    PutCaretAfter(ec, r.context.Get(), r.range.Get());
     if (asCorrection) lastCorrection_ = {true, word, target, 0, learnOnKeep};
     RecordRecentWord(recentWords_, target);
   };
-  const bool later = RunSteps(run, OwedKey{});
-  const bool result = run->finished ? run->succeeded : later;
+  const bool result = StartRun(run, OwedKey{});
   if (result && choice->learnIt) Learn(shown.word, false);
   return result;
 }
 
 void TextService::AcceptShown(int index) {
-  try {
-    // A click is a call of its own; its synchronous sessions nest in it.
-    LanguageStateReadScope settingsRead;
-    // Braked, a click on a strip still up applies nothing.
-    if (BrakeEngaged()) {
-      HideSuggestion();
-      return;
-    }
-    if (!AcceptCandidate(index, L' ') && shown_.decision.word.empty()) HideSuggestion();
-  } catch (...) {
-    HideSuggestion();
-  }
+  CallAtBoundary(
+      [&] {
+        // A click is a call of its own; its synchronous sessions nest in it.
+        LanguageStateReadScope settingsRead;
+        // Braked, a click on a strip still up applies nothing.
+        if (BrakeEngaged()) {
+          HideSuggestion();
+          return;
+        }
+        if (!AcceptCandidate(index, L' ') && shown_.decision.word.empty()) HideSuggestion();
+      },
+      [this] { HideSuggestion(); });
 }
 
 void TextService::HideSuggestionAsync() {
@@ -215,7 +215,8 @@ LRESULT CALLBACK TextService::WindowProcedureHook(int code, WPARAM wParam, LPARA
 LRESULT CALLBACK TextService::SubclassProcedure(HWND window, UINT message, WPARAM wParam,
                                                 LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
   auto* service = reinterpret_cast<TextService*>(data);
-  try {
+  // The application's window goes on regardless of what happens here.
+  CallAtBoundary([&] {
     switch (message) {
       case WM_WINDOWPOSCHANGED:
         if (service->WindowRectChanged(window)) service->RequestOverlayRefresh();
@@ -233,23 +234,18 @@ LRESULT CALLBACK TextService::SubclassProcedure(HWND window, UINT message, WPARA
       default:
         break;
     }
-  } catch (...) {
-    // The application's window goes on regardless.
-  }
+  });
   return DefSubclassProc(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK TextService::RelayProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
   auto* service = reinterpret_cast<TextService*>(data);
-  try {
-    if (message == kRelayRefreshMessage) {
-      service->RequestOverlayRefresh();
-      return 0;
-    }
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, RelayProcedure, id);
-  } catch (...) {
+  if (message == kRelayRefreshMessage) {
+    CallAtBoundary([service] { service->RequestOverlayRefresh(); });
+    return 0;
   }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(window, RelayProcedure, id);
   return DefSubclassProc(window, message, wParam, lParam);
 }
 

@@ -1,6 +1,7 @@
 // The text service's identity, activation, focus tracking and key sink.
 #include "textservice/win/TextService.h"
 
+#include "common/win/ComBoundary.h"
 #include "common/win/SettingsReader.h"
 #include "textservice/Brake.h"
 #include "textservice/win/CallbackEditSession.h"
@@ -58,7 +59,7 @@ STDMETHODIMP TextService::Activate(ITfThreadMgr* threadMgr, TfClientId clientId)
 
 STDMETHODIMP TextService::ActivateEx(ITfThreadMgr* threadMgr, TfClientId clientId, DWORD) {
   if (!threadMgr) return E_INVALIDARG;
-  try {
+  CallAtBoundary([&] {
     threadMgr_ = HoldRef(threadMgr);
     clientId_ = clientId;
     if (auto source = threadMgr_.As<ITfSource>()) {
@@ -76,20 +77,19 @@ STDMETHODIMP TextService::ActivateEx(ITfThreadMgr* threadMgr, TfClientId clientI
     if (SUCCEEDED(threadMgr_->GetFocus(focused.Put())) && focused) {
       OnSetFocus(focused.Get(), nullptr);
     }
-  } catch (...) {
-    // Activation never fails once a thread manager is given.
-  }
+  });
+  // Activation never fails once a thread manager is given: what could not be
+  // set up simply never calls.
   return S_OK;
 }
 
 STDMETHODIMP TextService::Deactivate() {
-  try {
+  return CallAtBoundary([&] {
     UnwatchWindow();
     HideSuggestion();
     ClearShown();
     ClearLastCorrection();
-    kept_.Clear();
-    finished_.previousWord.clear();
+    words_.StartOver();
     owedKeys_.clear();
     if (keySinkAdvised_ && threadMgr_) {
       if (auto keystrokes = threadMgr_.As<ITfKeystrokeMgr>()) {
@@ -105,33 +105,22 @@ STDMETHODIMP TextService::Deactivate() {
     threadMgrSinkCookie_ = TF_INVALID_COOKIE;
     threadMgr_.Reset();
     clientId_ = 0;
-  } catch (...) {
-  }
-  return S_OK;
+  });
 }
 
 STDMETHODIMP TextService::OnSetFocus(ITfDocumentMgr* focused, ITfDocumentMgr*) {
-  try {
+  return CallAtBoundary([&] {
     ComRef<ITfContext> top;
     if (focused && FAILED(focused->GetTop(top.Put()))) top.Reset();
-    if (top.Get() == context_.Get()) return S_OK;
+    if (top.Get() == context_.Get()) return;
     FocusOn(std::move(top));
-  } catch (...) {
-  }
-  return S_OK;
+  });
 }
 
 void TextService::FocusOn(ComRef<ITfContext> top) {
   ClearShown();
-  kept_.Clear();
-  finished_.previousWord.clear();
-  keys_.lastLearnedWord.clear();
-  leaveAloneWord_.clear();
-  keys_.pasteKeyPressed = false;
-  keys_.typing = false;
-  lastSeen_.valid = false;
-  keys_.keyCharRun = 0;
-  keys_.lettersTyped = 0;
+  words_.StartOver();
+  keys_.ForgetTyping();
 
   UnadviseContextSinks();
   context_ = std::move(top);
@@ -172,38 +161,32 @@ STDMETHODIMP TextService::OnTestKeyDown(ITfContext* context, WPARAM key, LPARAM 
                                         BOOL* eaten) {
   if (!eaten) return E_INVALIDARG;
   *eaten = FALSE;
-  try {
+  return CallAtBoundary([&] {
     // A new keystroke: its calls up to the key-up share one settings copy.
     BeginKeystrokeRead();
     BrakeTimer timer;
     LanguageStateReadScope settingsRead;
     keyboard_.ForgetTestedKey();
-    if (!context_ || context != context_.Get() || BrakeEngaged()) return S_OK;
+    if (!context_ || context != context_.Get() || BrakeEngaged()) return;
     keyboard_.CaptureForTestKeyDown(static_cast<uint32_t>(key));
     *eaten = keyHandler_.TestKeyDown(static_cast<uint32_t>(key), static_cast<uint64_t>(flags));
-  } catch (...) {
-    *eaten = FALSE;
-  }
-  return S_OK;
+  });
 }
 
 STDMETHODIMP TextService::OnKeyDown(ITfContext* context, WPARAM key, LPARAM flags, BOOL* eaten) {
   if (!eaten) return E_INVALIDARG;
   *eaten = FALSE;
-  try {
+  return CallAtBoundary([&] {
     BrakeTimer timer;
     LanguageStateReadScope settingsRead;
-    if (!context_ || context != context_.Get()) return S_OK;
+    if (!context_ || context != context_.Get()) return;
     if (BrakeEngaged()) {
       HideSuggestion();
-      return S_OK;
+      return;
     }
     keyboard_.CaptureForKeyDown(static_cast<uint32_t>(key));
     *eaten = keyHandler_.KeyDown(static_cast<uint32_t>(key), static_cast<uint64_t>(flags));
-  } catch (...) {
-    *eaten = FALSE;
-  }
-  return S_OK;
+  });
 }
 
 STDMETHODIMP TextService::OnTestKeyUp(ITfContext* context, WPARAM key, LPARAM, BOOL* eaten) {
@@ -220,16 +203,14 @@ HRESULT TextService::KeyUpCall(ITfContext* context, WPARAM key, BOOL* eaten,
                                bool (KeyHandler::*handle)(uint32_t, bool)) {
   if (!eaten) return E_INVALIDARG;
   *eaten = FALSE;
-  try {
+  return CallAtBoundary([&] {
     EndKeystrokeRead();
     LanguageStateReadScope settingsRead;
     const bool tapAllowed = context_ && context == context_.Get() && !BrakeEngaged();
     keyboard_.ForgetTestedKey();
     if (IsControlKey(static_cast<uint32_t>(key))) keyboard_.CaptureModifiers();
     *eaten = (keyHandler_.*handle)(static_cast<uint32_t>(key), tapAllowed);
-  } catch (...) {
-  }
-  return S_OK;
+  });
 }
 
 STDMETHODIMP TextService::OnPreservedKey(ITfContext*, REFGUID, BOOL* eaten) {
@@ -252,12 +233,10 @@ void TextService::HideSuggestion() {
 // Layout changes redraw the suggestion at the caret's new place.
 
 STDMETHODIMP TextService::OnLayoutChange(ITfContext* context, TfLayoutCode, ITfContextView*) {
-  try {
+  return CallAtBoundary([&] {
     LanguageStateReadScope settingsRead;
     if (context_ && context == context_.Get()) RequestOverlayRefresh();
-  } catch (...) {
-  }
-  return S_OK;
+  });
 }
 
 void TextService::RequestOverlayRefresh() {

@@ -14,15 +14,17 @@
 
 #include "common/LearnedWords.h"
 #include "common/win/Settings.h"
+#include "common/win/WinHandles.h"
 #include "engine/CorrectionEngine.h"
 #include "engine/Decision.h"
 #include "engine/LanguageChooser.h"
 #include "textservice/CorrectionRules.h"
 #include "textservice/KeyHandler.h"
 #include "textservice/StepPlan.h"
-#include "textservice/TsfDeclarations.h"
-#include "textservice/WordWatch.h"
+#include "textservice/win/TsfDeclarations.h"
+#include "textservice/WordTracking.h"
 #include "textservice/win/ComRef.h"
+#include "textservice/win/StepwiseReplacement.h"
 #include "textservice/win/SuggestionView.h"
 #include "textservice/win/WinKeyboard.h"
 #include "textservice/SuggestionChoice.h"
@@ -70,30 +72,6 @@ class TextService final : public ITfTextInputProcessorEx,
   STDMETHODIMP OnKeyUp(ITfContext* context, WPARAM key, LPARAM flags, BOOL* eaten) override;
   STDMETHODIMP OnPreservedKey(ITfContext* context, REFGUID guid, BOOL* eaten) override;
 
-  // One replacement, planned and run in character steps. Shared between its
-  // creator, RunSteps and the edit-session callbacks.
-  struct StepwiseReplace {
-    ComRef<ITfContext> context;
-    ComRef<ITfRange> range;
-    std::u16string target;
-    bool keyPassesThrough = false;
-    std::function<void(TfEditCookie, StepwiseReplace&)> plan;
-    std::function<void(TfEditCookie, StepwiseReplace&, bool ok)> onDone;
-    bool runsLater = false;
-    bool finished = false;
-    bool succeeded = false;
-    bool planned = false;
-    bool failed = false;
-    uint64_t deleteCount = 0;
-    std::u16string insertText;
-    // The range's text when planned, and how many of its characters the
-    // steps have deleted: a failed run puts them back.
-    std::u16string plannedText;
-    uint64_t deleted = 0;
-    // An empty range where the last deletion was, keeping its place.
-    ComRef<ITfRange> deletedAt;
-  };
-
  private:
   HRESULT KeyUpCall(ITfContext* context, WPARAM key, BOOL* eaten, bool (KeyHandler::*handle)(uint32_t, bool));
   ~TextService();
@@ -103,7 +81,7 @@ class TextService final : public ITfTextInputProcessorEx,
     std::u16string before;
     bool reachesDocumentStart = false;
     Decision decision;
-    bool isGerman = false;
+    Language language = Language::English;
     ComRef<ITfRange> wordRange;
   };
 
@@ -142,16 +120,16 @@ class TextService final : public ITfTextInputProcessorEx,
   void ClearLastCorrection() override { lastCorrection_ = LastCorrection{}; }
   void HideSuggestion() override;
 
-  // Caret context and small range operations.
+  // The engines' dictionaries, the caret context (TextServiceCaret.cpp) and
+  // the kind of field.
   void EnsureDictionariesLoaded();
   bool ReadCaretContext(TfEditCookie ec, ITfRange* selection, CaretContext& out);
   // The same with the user's language already read.
-  bool ReadCaretContext(TfEditCookie ec, ITfRange* selection, bool selectedGerman,
+  bool ReadCaretContext(TfEditCookie ec, ITfRange* selection, Language selected,
                         CaretContext& out);
-  std::optional<std::u16string> ReadBefore(TfEditCookie ec, ITfRange* caret);
   bool IsProseField(ITfContext* context, TfEditCookie ec);
-  ComRef<ITfRange> FindBeforeCaret(TfEditCookie ec, ITfContext* context, std::u16string_view text);
-  void PutCaretAfter(TfEditCookie ec, ITfContext* context, ITfRange* range);
+
+  // The owed-key queue (TextServiceOwedKeys.cpp).
   // A withheld key whose effect the text service owes the document: its
   // character, or a Backspace. Settled now, or, while the document fails, in
   // later sessions: a few at once, then one after each change of the
@@ -179,26 +157,29 @@ class TextService final : public ITfTextInputProcessorEx,
   // whose place is not known yet belongs at the caret.
   bool SettleOwedKeys(TfEditCookie ec, ITfContext* context, bool caretUnmoved);
   void RetryOwedKeys(ComRef<ITfContext> context, int sessions, bool caretUnmoved);
-  ComRef<ITfRange> SingleSelection(TfEditCookie ec, ITfContext* context);
-  CorrectionEngine& EngineFor(bool german) { return german ? german_ : english_; }
+  CorrectionEngine& EngineFor(Language language) { return language == Language::German ? german_ : english_; }
 
-  // Stepwise replacement and edit sessions.
+  // Edit sessions that run a stepwise replacement (TextServiceSteps.cpp).
   HRESULT RequestWriteSession(ITfContext* context, ITfEditSession* session, bool* deferred);
-  void Plan(StepwiseReplace& run, TfEditCookie ec);
-  void Step(StepwiseReplace& run, TfEditCookie ec);
-  void RestoreDeleted(StepwiseReplace& run, TfEditCookie ec);
-  void AbandonRun(StepwiseReplace& run, TfEditCookie ec);
-  static void WithholdKeyForLaterSteps(StepwiseReplace& run, char16_t key);
+  // Asks for sessions until the run has ended or goes on in later sessions;
   // key: the key that follows the run, owed when the run cannot end here.
-  bool RunSteps(const std::shared_ptr<StepwiseReplace>& run, OwedKey key);
-  bool OweDeletedText(StepwiseReplace& run, OwedKey key);
-  void AfterStep(const std::shared_ptr<StepwiseReplace>& run, TfEditCookie ec);
-  void RecordExpectedEcho(TfEditCookie ec, StepwiseReplace& run);
+  bool RunSteps(const std::shared_ptr<StepwiseReplacement>& run, OwedKey key);
+  // RunSteps for a run that begins now: true when it succeeded at once or
+  // goes on later.
+  bool StartRun(const std::shared_ptr<StepwiseReplacement>& run, OwedKey key);
+  // A run given up with no session to end it: its deleted text and the key
+  // are owed to the document. True when the key is.
+  bool OweDeletedText(StepwiseReplacement& run, OwedKey key);
+  // One step inside a session; when more work is left and the run goes on
+  // later, the next session is asked for (or the run abandoned).
+  void StepInSession(const std::shared_ptr<StepwiseReplacement>& run, TfEditCookie ec, bool continueLater);
+  void RecordExpectedEcho(TfEditCookie ec, const StepwiseReplacement& run);
   bool IsExpectedEcho(const CaretContext& c) const;
   bool OwnEditPending() const;
 
-  // Autocorrect on word end.
-  void KeyBody(TfEditCookie ec, const std::shared_ptr<StepwiseReplace>& run, bool deferred,
+  // Autocorrect on word end, punctuation after a correction, take-back
+  // (TextServiceCorrections.cpp).
+  void KeyBody(TfEditCookie ec, const std::shared_ptr<StepwiseReplacement>& run, bool deferred,
                KeyAction action, char16_t mark, int lettersTyped);
 
   // Learning.
@@ -271,12 +252,9 @@ class TextService final : public ITfTextInputProcessorEx,
   LastCorrection lastCorrection_;
   bool keyFollows_ = false;
   EchoTracker echoes_;
-  KeptWord kept_;
-  FinishedWords finished_;
+  WordTracking words_;
   ShownDecision shown_;
-  std::u16string leaveAloneWord_;
-  SeenWord lastSeen_;
-  bool lastLanguageGerman_ = false;
+  Language lastLanguage_ = Language::English;
 
   std::unique_ptr<SuggestionView> window_;
   WindowWatchState watch_;

@@ -4,11 +4,13 @@
 #include <inputscope.h>
 
 #include "common/HighlightColors.h"
+#include "common/win/ComBoundary.h"
 #include "common/win/ActiveHere.h"
 #include "common/win/Settings.h"
 #include "common/win/SettingsReader.h"
 #include "textservice/Brake.h"
 #include "textservice/FieldRules.h"
+#include "textservice/win/RangeEdits.h"
 #include "textservice/win/TextService.h"
 
 namespace tesselin {
@@ -24,7 +26,7 @@ constexpr COLORREF kStrongText = 0xFFFFFF;
 // which they would replace anyway; otherwise the readers' own fallbacks
 // apply.
 struct RefreshSettings {
-  bool german = false;
+  Language language = Language::English;
   bool showPopup = true;
   HighlightSetting highlight;
   uint32_t learnedGeneration = 0;
@@ -33,11 +35,11 @@ struct RefreshSettings {
 RefreshSettings ReadRefreshSettings() {
   LanguageState state;
   if (ReadLanguageState(state) == BlockRead::Read) {
-    return {state.language == 1, state.showPopup != 0,
+    return {LanguageFromStored(state.language), state.showPopup != 0,
             HighlightSetting{static_cast<int>(state.highlightColor), state.highlightStrong != 0},
             state.learnedGeneration};
   }
-  return {ReadLanguage() == 1, ReadShowPopup(), ReadHighlight(), ReadLearnedGeneration()};
+  return {ReadLanguage(), ReadShowPopup(), ReadHighlight(), ReadLearnedGeneration()};
 }
 
 // The first text change range of the edit record, if any.
@@ -58,25 +60,24 @@ bool TextChanged(ITfEditRecord* record) {
 }  // namespace
 
 STDMETHODIMP TextService::OnEndEdit(ITfContext* context, TfEditCookie ec, ITfEditRecord* record) {
-  try {
-    // Keys the document refused to take so far get another try at each change.
-    if (OwesKeysTo(context)) RetryOwedKeys(HoldRef(context), 1, false);
-    BrakeTimer timer;
-    LanguageStateReadScope settingsRead;
-    if (BrakeEngaged()) {
-      HideSuggestion();
-      return S_OK;
-    }
-    if (TextChanged(record)) {
-      keys_.typing = !keys_.clickedSinceTyping.load();
-      RefreshAtCaret(context, ec);
-      return S_OK;
-    }
-    SelectionMoved(context, ec);
-  } catch (...) {
-    HideSuggestion();
-  }
-  return S_OK;
+  return CallAtBoundary(
+      [&] {
+        // Keys the document refused to take so far get another try at each change.
+        if (OwesKeysTo(context)) RetryOwedKeys(HoldRef(context), 1, false);
+        BrakeTimer timer;
+        LanguageStateReadScope settingsRead;
+        if (BrakeEngaged()) {
+          HideSuggestion();
+          return;
+        }
+        if (TextChanged(record)) {
+          keys_.typing = !keys_.clickedSinceTyping.load();
+          RefreshAtCaret(context, ec);
+          return;
+        }
+        SelectionMoved(context, ec);
+      },
+      [this] { HideSuggestion(); });
 }
 
 void TextService::SelectionMoved(ITfContext* context, TfEditCookie ec) {
@@ -98,21 +99,14 @@ void TextService::SelectionMoved(ITfContext* context, TfEditCookie ec) {
     echo = OwnEditPending();
   }
   if (echo) return;
-  // The user moved the caret.
-  if (!kept_.Holds(word)) kept_.Clear();
-  if (word.empty() || word != finished_.previousWord) {
-    finished_.previousWord.clear();
-    lastSeen_.valid = false;
-  }
+  words_.CaretMovedTo(word);
 }
 
 void TextService::StandAside() {
   HideSuggestion();
   ClearShown();
   ClearLastCorrection();
-  kept_.Clear();
-  finished_.previousWord.clear();
-  lastSeen_.valid = false;
+  words_.StandAside();
 }
 
 bool TextService::IsProseField(ITfContext* context, TfEditCookie ec) {
@@ -158,9 +152,7 @@ void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
     echoes_.replacementSettled = false;
     HideSuggestion();
     ClearShown();
-    finished_.previousWord.clear();
-    finished_.previousWordUnknown = false;
-    lastSeen_.valid = false;
+    words_.OwnEditUnderWay();
     return;
   }
   if (!IsProseField(context, ec) || !IsActiveHere()) {
@@ -205,40 +197,40 @@ void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
   CaretContext c;
   BOOL empty = FALSE;
   if (SUCCEEDED(selection->IsEmpty(ec, &empty)) && empty &&
-      ReadCaretContext(ec, selection.Get(), settings.german, c)) {
+      ReadCaretContext(ec, selection.Get(), settings.language, c)) {
     if (!echoes_.Empty()) {
       const bool echo = IsExpectedEcho(c);
       if (echo && !echoes_.replacementSettled) return;  // own steps still under way
       echoes_.replacementSettled = false;
       if (!echo) echoes_.Clear();
     }
-    lastLanguageGerman_ = c.isGerman;
+    lastLanguage_ = c.language;
     d = c.decision;
 
     const bool grewUntyped =
-        GrewFasterThanTyped(lastSeen_, keys_.keyCharRun, d.word, kept_.Holds(d.word));
-    if ((keys_.pasteKeyPressed || grewUntyped) && !d.word.empty()) leaveAloneWord_ = d.word;
+        GrewFasterThanTyped(words_.lastSeen, keys_.keyCharRun, d.word, words_.kept.Holds(d.word));
+    if ((keys_.pasteKeyPressed || grewUntyped) && !d.word.empty()) words_.leaveAloneWord = d.word;
 
-    const bool leave = !leaveAloneWord_.empty() && leaveAloneWord_ == d.word;
-    if (!leaveAloneWord_.empty() && leaveAloneWord_ != d.word) leaveAloneWord_.clear();
-    if (leave) kept_.Clear();
+    const bool leave = !words_.leaveAloneWord.empty() && words_.leaveAloneWord == d.word;
+    if (!words_.leaveAloneWord.empty() && words_.leaveAloneWord != d.word) words_.leaveAloneWord.clear();
+    if (leave) words_.kept.Clear();
 
-    if (auto learn = WatchKeptWord(kept_, c.before, d.word, d.replace,
+    if (auto learn = WatchKeptWord(words_.kept, c.before, d.word, d.replace,
                                    d.replaceIgnoringSentenceStart)) {
       Learn(*learn, false);
     }
-    const CorrectionEngine& engine = EngineFor(c.isGerman);
-    const FinishedWords::Outcome outcome = finished_.CountTypedWord(
+    const CorrectionEngine& engine = EngineFor(c.language);
+    const FinishedWords::Outcome outcome = words_.finished.CountTypedWord(
         c.before, d.word, d.replace,
         [&engine](std::u16string_view word) { return engine.IsUnknownWord(word); });
     if (outcome.recentWord) RecordRecentWord(recentWords_, *outcome.recentWord);
     if (outcome.learnWord) Learn(*outcome.learnWord, true);
 
-    finished_.trackFinishedWords = !leave && !keys_.pasteKeyPressed;
-    if (!finished_.trackFinishedWords) finished_.previousWordUnknown = false;
+    words_.finished.trackFinishedWords = !leave && !keys_.pasteKeyPressed;
+    if (!words_.finished.trackFinishedWords) words_.finished.previousWordUnknown = false;
     if (leave) d = Decision{};
   } else {
-    lastSeen_.valid = false;
+    words_.lastSeen.valid = false;
   }
 
   if (!d.word.empty() && caretKnown) {
@@ -256,10 +248,8 @@ void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
 }
 
 void TextService::CancelWord() {
-  leaveAloneWord_ = shown_.decision.word;
+  words_.LeaveAlone(shown_.decision.word);
   keys_.typing = false;
-  kept_.Clear();
-  finished_.previousWordUnknown = false;
   ClearShown();
   HideSuggestion();
 }

@@ -38,36 +38,4 @@ class HookMaps {
   std::map<DWORD, TextService*> windowProcedure_;
 };
 
-// A hook handle that unhooks when it goes.
-class UniqueHook {
- public:
-  UniqueHook() = default;
-  explicit UniqueHook(HHOOK hook) : hook_(hook) {}
-  ~UniqueHook() { Reset(); }
-  UniqueHook(UniqueHook&& other) noexcept : hook_(other.Release()) {}
-  UniqueHook& operator=(UniqueHook&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      hook_ = other.Release();
-    }
-    return *this;
-  }
-  UniqueHook(const UniqueHook&) = delete;
-  UniqueHook& operator=(const UniqueHook&) = delete;
-
-  explicit operator bool() const { return hook_ != nullptr; }
-  void Reset() {
-    if (hook_) UnhookWindowsHookEx(hook_);
-    hook_ = nullptr;
-  }
-  HHOOK Release() {
-    HHOOK hook = hook_;
-    hook_ = nullptr;
-    return hook;
-  }
-
- private:
-  HHOOK hook_ = nullptr;
-};
-
 }  // namespace tesselin

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace tesselin::dictbuild {
 // A spelling vouched for by a word-form source, and the count it gets when
 // the corpus has never seen it.
 struct SourceForm {
+  SourceForm() = default;
+  SourceForm(std::u16string spelling, uint32_t floor, uint32_t minimum = 0)
+      : spelling(std::move(spelling)), floor(floor), minimum(minimum) {}
+
   std::u16string spelling;
   uint32_t floor = 1;
   // The least count the word gets even with corpus evidence: a hand-written

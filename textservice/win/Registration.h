@@ -43,8 +43,9 @@ struct RegistrationIds {
   GUID legacyProfile;
 };
 
+// Language ids (LANGID) of the framework profile, apart from the stored Language.
 inline constexpr LANGID kAnyLanguage = 0xFFFF;
-inline constexpr LANGID kGermanLanguage = 1031;
+inline constexpr LANGID kGermanLangId = 1031;
 inline constexpr DWORD kRegisterProfileFlags = 0x20000;
 
 // "Software\Classes\CLSID\{...}" for a class id.

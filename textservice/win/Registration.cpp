@@ -1,10 +1,11 @@
-#include "textservice/Registration.h"
+#include "textservice/win/Registration.h"
 
 #include <msctf.h>
 #include <objbase.h>
 
+#include "common/win/ComBoundary.h"
 #include "common/win/WinHandles.h"
-#include "textservice/ServiceIds.h"
+#include "textservice/win/ServiceIds.h"
 #include "textservice/win/ComRef.h"
 #include "textservice/win/Module.h"
 
@@ -17,8 +18,6 @@ constexpr DWORD kAllProfiles = 0x00000002;  // TF_URP_ALLPROFILES
 // GUID_TFCAT_TIPCAP_SYSTRAYSUPPORT {25504FB4-7BAB-4BC1-9C69-CF81890F0EF5}
 constexpr GUID kSystraySupportCategory = {0x25504fb4, 0x7bab, 0x4bc1, {0x9c, 0x69, 0xcf, 0x81, 0x89, 0x0f, 0x0e, 0xf5}};
 
-const WCHAR* Wide(std::u16string_view text) { return reinterpret_cast<const WCHAR*>(text.data()); }
-
 class FrameworkRegistrar final : public ProfileRegistrar {
  public:
   FrameworkRegistrar(ComRef<ITfInputProcessorProfiles> profiles, ComRef<ITfInputProcessorProfileMgr> manager,
@@ -29,7 +28,7 @@ class FrameworkRegistrar final : public ProfileRegistrar {
   HRESULT Unregister(const CLSID& clsid) override { return profiles_->Unregister(clsid); }
   HRESULT AddLanguageProfile(const CLSID& clsid, LANGID language, const GUID& profile,
                              std::u16string_view description) override {
-    return profiles_->AddLanguageProfile(clsid, language, profile, Wide(description),
+    return profiles_->AddLanguageProfile(clsid, language, profile, WideData(description),
                                          static_cast<ULONG>(description.size()), L"", 0, 0);
   }
   HRESULT EnableLanguageProfile(const CLSID& clsid, LANGID language, const GUID& profile, bool enable) override {
@@ -37,7 +36,7 @@ class FrameworkRegistrar final : public ProfileRegistrar {
   }
   HRESULT RegisterProfile(const CLSID& clsid, LANGID language, const GUID& profile, std::u16string_view description,
                           DWORD flags) override {
-    return manager_->RegisterProfile(clsid, language, profile, Wide(description),
+    return manager_->RegisterProfile(clsid, language, profile, WideData(description),
                                      static_cast<ULONG>(description.size()), nullptr, 0, 0, nullptr, 0, TRUE, flags);
   }
   HRESULT UnregisterProfile(const CLSID& clsid, LANGID language, const GUID& profile, DWORD flags) override {
@@ -101,7 +100,7 @@ void DeleteServerKeys(const CLSID& clsid) { RegDeleteTreeW(HKEY_LOCAL_MACHINE, S
 // The older German keyboard registration; every result is ignored.
 void RemoveLegacyKeyboard(ProfileRegistrar& registrar, const RegistrationIds& ids) {
   registrar.UnregisterCategory(ids.legacyKeyboard, GUID_TFCAT_TIP_KEYBOARD, ids.legacyKeyboard);
-  registrar.UnregisterProfile(ids.legacyKeyboard, kGermanLanguage, ids.legacyProfile, kAllProfiles);
+  registrar.UnregisterProfile(ids.legacyKeyboard, kGermanLangId, ids.legacyProfile, kAllProfiles);
   registrar.Unregister(ids.legacyKeyboard);
   DeleteServerKeys(ids.legacyKeyboard);
 }
@@ -212,18 +211,14 @@ HRESULT UnregisterServer(const RegistrationIds& ids, const RegistrarFactory& reg
 }  // namespace tesselin
 
 extern "C" HRESULT __stdcall DllRegisterServer() {
-  try {
+  return tesselin::CallAtBoundary([] {
     return tesselin::RegisterServer(tesselin::ServiceRegistrationIds(), tesselin::ServerModulePath(),
                                     tesselin::CreateFrameworkRegistrar);
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
+  });
 }
 
 extern "C" HRESULT __stdcall DllUnregisterServer() {
-  try {
-    tesselin::UnregisterServer(tesselin::ServiceRegistrationIds(), tesselin::CreateFrameworkRegistrar);
-  } catch (...) {
-  }
-  return S_OK;
+  // Removal itself always succeeds; only a removal cut short reports failure.
+  return tesselin::CallAtBoundary(
+      [] { return tesselin::UnregisterServer(tesselin::ServiceRegistrationIds(), tesselin::CreateFrameworkRegistrar); });
 }
