@@ -5,7 +5,7 @@
 #include <iterator>
 #include <random>
 
-#include "common/Utf8.h"
+#include "common/LearnedWordsLineModel.h"
 
 namespace tesselin {
 namespace {
@@ -59,26 +59,6 @@ TEST(LearnedWordsGrammar, LearnableWords) {
     SCOPED_TRACE(std::string(word.begin(), word.end()));
     EXPECT_EQ(IsLearnableWord(word), learnable);
   }
-}
-
-// The list the lines denote, applied one at a time with the list operations.
-LearnedWordsList ApplyLinesOneByOne(const std::string& bytes) {
-  LearnedWordsList list;
-  std::u16string text = DecodeUtf8(bytes);
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(u'\n', start);
-    if (end == std::u16string::npos) end = text.size();
-    std::u16string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == u'\r') line.pop_back();
-    if (!line.empty() && line.front() == u'-') {
-      if (IsLearnableWord(line.substr(1))) TakeBackLearnedWord(list, line.substr(1));
-    } else if (IsLearnableWord(line)) {
-      AddLearnedWord(list, line);
-    }
-    start = end + 1;
-  }
-  return list;
 }
 
 TEST(LearnedWordsGrammar, LongLogOfAddsAndTakeBacksMatchesLineByLine) {
