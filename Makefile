@@ -5,9 +5,11 @@ JOBS    ?= $(shell nproc)
 NATIVE  := $(BUILD)/native
 RELEASE := $(BUILD)/release
 WINDOWS := $(BUILD)/windows
+FUZZ    := $(BUILD)/fuzz
+FUZZ_SECONDS ?= 60
 PACKAGES := $(shell sed -e 's/\#.*//' tools/debian-packages.txt)
 
-.PHONY: all setup native release windows test test-native test-windows demo bench clean
+.PHONY: all setup native release windows test test-native test-windows demo bench fuzz clean
 
 all: native windows
 
@@ -57,6 +59,14 @@ demo: release
 
 bench: release windows
 	tools/bench.sh $(RELEASE) $(WINDOWS)
+
+# libFuzzer targets (clang, AddressSanitizer, UBSan), each run FUZZ_SECONDS;
+# Decide runs on the dictionaries of the native build. Not part of `make test`.
+fuzz: native
+	cmake -S fuzz -B $(FUZZ) -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(FUZZ) -j $(JOBS)
+	tools/fuzz.sh $(FUZZ) $(FUZZ_SECONDS) $(JOBS) $(NATIVE)/bin/dictionaries
 
 clean:
 	rm -rf $(BUILD)

@@ -8,6 +8,10 @@
 
 namespace tesselin {
 
+bool IsPublishableKey(std::u16string_view key) {
+  return !key.empty() && key.find(u'\0') == std::u16string_view::npos;
+}
+
 bool DisplayNameLess(const ExcludedApp& a, const ExcludedApp& b) {
   return LowerKeyCase(a.displayName) < LowerKeyCase(b.displayName);
 }
@@ -28,6 +32,9 @@ std::vector<char16_t> PackExcludedNames(const std::vector<ExcludedApp>& apps) {
   std::vector<char16_t> names(kExcludedNamesUnits, u'\0');
   size_t used = 0;
   for (const ExcludedApp& app : apps) {
+    // An empty key would end the list early and a key holding a NUL would
+    // list a second one: neither names an application.
+    if (!IsPublishableKey(app.key)) continue;
     // The key, its NUL and the list's closing empty string must all fit.
     if (app.key.size() + used + 2 > kExcludedNamesUnits) break;
     std::copy(app.key.begin(), app.key.end(), names.begin() + static_cast<ptrdiff_t>(used));

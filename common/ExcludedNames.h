@@ -28,8 +28,12 @@ struct ExcludedApp {
 bool DisplayNameLess(const ExcludedApp& a, const ExcludedApp& b);
 void SortByDisplayName(std::vector<ExcludedApp>& apps);
 
-// The names area for `apps` in their order: each key and one NUL while the
-// next one still fits with room for the final empty string; zeros after.
+// A key the names area can carry: not empty and without a NUL.
+bool IsPublishableKey(std::u16string_view key);
+
+// The names area for `apps` in their order: each publishable key and one NUL
+// while the next one still fits with room for the final empty string; zeros
+// after.
 std::vector<char16_t> PackExcludedNames(const std::vector<ExcludedApp>& apps);
 
 // Keys listed in a names area of kExcludedNamesUnits code units.

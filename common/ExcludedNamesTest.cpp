@@ -37,6 +37,17 @@ TEST(ExcludedNames, PackUnpackAndLookUp) {
   EXPECT_FALSE(ExcludedNamesContain(names.data(), u""));
 }
 
+TEST(ExcludedNames, KeysThatNameNoApplicationAreNotPacked) {
+  using namespace std::string_literals;
+  // An empty key would end the list; a NUL inside a key would list a second key.
+  const std::vector<ExcludedApp> apps = {
+      {u"", u"a"}, {u"code.exe", u"b"}, {u"code.exe\0notepad.exe"s, u"c"}, {u"keepass.exe", u"d"}};
+  const std::vector<char16_t> names = PackExcludedNames(apps);
+  EXPECT_EQ(UnpackExcludedNames(names.data()), (std::vector<std::u16string>{u"code.exe", u"keepass.exe"}));
+  EXPECT_FALSE(ExcludedNamesContain(names.data(), u"notepad.exe"));
+  EXPECT_TRUE(ExcludedNamesContain(names.data(), u"keepass.exe"));
+}
+
 TEST(ExcludedNames, OverfullListKeepsFirstKeysThatFit) {
   std::vector<ExcludedApp> apps;
   for (int i = 0; i < 2000; ++i) {

@@ -1,6 +1,8 @@
 #include "common/LearnedWords.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 
 #include "common/Utf8.h"
 #include "common/CharClass.h"
@@ -12,7 +14,8 @@ namespace {
 constexpr size_t kMinWordLength = 2;
 constexpr size_t kMaxWordLength = 31;
 
-bool IsApostrophe(char16_t ch) { return ch == u'\'' || ch == 0x2018 || ch == 0x2019; }
+bool IsCurlyQuote(char16_t ch) { return ch == 0x2018 || ch == 0x2019; }
+bool IsApostrophe(char16_t ch) { return ch == u'\'' || IsCurlyQuote(ch); }
 
 std::vector<LearnedEntry>::iterator FindEntry(LearnedWordsList& list, std::u16string_view word) {
   return std::find_if(list.begin(), list.end(), [&](const LearnedEntry& e) { return e.word == word; });
@@ -30,13 +33,98 @@ std::u16string FoldForForget(std::u16string_view word) {
   return folded;
 }
 
+// The list being built by a parse: entries in order of first appearance,
+// found through an open-addressing table of entry numbers. The words are
+// views into text that outlives the parse. A removed entry stays in place
+// with count 0 and is passed over; a word that appears again is a new entry
+// at the end, and its slot moves to it.
+class LearnedWordsIndex {
+ public:
+  void Add(std::u16string_view word) {
+    const size_t hash = std::hash<std::u16string_view>{}(word);
+    uint32_t& slot = SlotFor(word, hash);
+    if (slot != kEmpty && entries_[slot].count > 0) {
+      ++entries_[slot].count;
+      return;
+    }
+    const bool fresh = slot == kEmpty;
+    slot = static_cast<uint32_t>(entries_.size());
+    entries_.push_back({word, hash, 1});
+    ++live_;
+    if (fresh && ++used_ * 2 > slots_.size()) Grow();
+  }
+
+  void TakeBack(std::u16string_view word) {
+    if (slots_.empty()) return;
+    const uint32_t slot = SlotFor(word, std::hash<std::u16string_view>{}(word));
+    if (slot == kEmpty || entries_[slot].count < 1) return;
+    if (--entries_[slot].count < 1) --live_;
+  }
+
+  LearnedWordsList List() const {
+    LearnedWordsList list;
+    list.reserve(live_);
+    for (const Entry& entry : entries_) {
+      if (entry.count > 0) list.push_back({std::u16string(entry.word), entry.count});
+    }
+    return list;
+  }
+
+ private:
+  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+  struct Entry {
+    std::u16string_view word;
+    size_t hash;
+    int32_t count;
+  };
+
+  uint32_t& SlotFor(std::u16string_view word, size_t hash) {
+    if (slots_.empty()) slots_.assign(1024, kEmpty);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      uint32_t& slot = slots_[i];
+      if (slot == kEmpty) return slot;
+      const Entry& entry = entries_[slot];
+      if (entry.hash == hash && entry.word == word) return slot;
+    }
+  }
+
+  // Twice the slots; removed entries are left out, which changes nothing:
+  // no word finds them any more than it finds a word that never came.
+  void Grow() {
+    slots_.assign(slots_.size() * 2, kEmpty);
+    const size_t mask = slots_.size() - 1;
+    used_ = 0;
+    for (uint32_t n = 0; n < entries_.size(); ++n) {
+      if (entries_[n].count < 1) continue;
+      size_t i = entries_[n].hash & mask;
+      while (slots_[i] != kEmpty) i = (i + 1) & mask;
+      slots_[i] = n;
+      ++used_;
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> slots_;
+  size_t used_ = 0;  // slots that are not empty
+  size_t live_ = 0;  // entries with a count
+};
+
 }  // namespace
 
 bool IsLearnableWord(std::u16string_view word) {
   if (word.size() < kMinWordLength || word.size() > kMaxWordLength || word.front() == u'-') return false;
   bool hasLetter = false;
   for (char16_t ch : word) {
-    if (IsAlphabetic(ch)) {
+    // ASCII is settled here: of it only A-Z and a-z are letters and 0-9
+    // digits, on every platform, and a reload checks millions of these.
+    if (ch < 0x80) {
+      if ((ch | 0x20) >= u'a' && (ch | 0x20) <= u'z') {
+        hasLetter = true;
+      } else if ((ch < u'0' || ch > u'9') && ch != u'\'' && ch != u'-') {
+        return false;
+      }
+    } else if (IsAlphabetic(ch)) {
       hasLetter = true;
     } else if (!IsDigit(ch) && !IsApostrophe(ch) && ch != u'-') {
       return false;
@@ -93,7 +181,14 @@ std::string TakeBackRecordLine(std::u16string_view word) {
 LearnedWordsList ParseLearnedWords(std::string_view bytes) {
   const std::u16string text = DecodeUtf8(bytes);
   const std::u16string_view all(text);
-  LearnedWordsList list;
+  // A file grows by one line per event, so the parse must stay linear: words
+  // are found through a hash index instead of a search of the list.
+  LearnedWordsIndex index;
+  std::deque<std::u16string> straightened;  // words that held a curly quote
+  auto straight = [&](std::u16string_view word) -> std::u16string_view {
+    if (std::none_of(word.begin(), word.end(), IsCurlyQuote)) return word;
+    return straightened.emplace_back(StraightenApostrophes(word));
+  };
   size_t start = 0;
   while (start <= all.size()) {
     size_t end = all.find(u'\n', start);
@@ -102,13 +197,13 @@ LearnedWordsList ParseLearnedWords(std::string_view bytes) {
     if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
     if (!line.empty() && line.front() == u'-') {
       const std::u16string_view word = line.substr(1);
-      if (IsLearnableWord(word)) TakeBackLearnedWord(list, word);
+      if (IsLearnableWord(word)) index.TakeBack(straight(word));
     } else if (IsLearnableWord(line)) {
-      AddLearnedWord(list, line);
+      index.Add(straight(line));
     }
     start = end + 1;
   }
-  return list;
+  return index.List();
 }
 
 std::string SerializeLearnedWords(const LearnedWordsList& list) {

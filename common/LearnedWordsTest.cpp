@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
+#include "common/LearnedWordsLineModel.h"
+
 namespace tesselin {
 namespace {
 
@@ -54,6 +59,24 @@ TEST(LearnedWordsGrammar, LearnableWords) {
     SCOPED_TRACE(std::string(word.begin(), word.end()));
     EXPECT_EQ(IsLearnableWord(word), learnable);
   }
+}
+
+TEST(LearnedWordsGrammar, LongLogOfAddsAndTakeBacksMatchesLineByLine) {
+  // A few words, often taken back to nothing and learned anew, so that the
+  // order of first appearance keeps changing; curly and straight quotes mix.
+  const char* const words[] = {"teh", "don't", "don\xE2\x80\x99t", "\xE2\x80\x98tis", "qwzx", "b2b",
+                               "\xC3\xBC" "ber", "x", "Teh", "aa"};
+  std::mt19937 random(19);
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) {
+    const unsigned pick = random();
+    if (pick % 3 == 0) bytes += '-';
+    bytes += words[(pick >> 8) % std::size(words)];
+    bytes += (pick >> 16) % 7 == 0 ? "\r\n" : "\n";
+  }
+  const LearnedWordsList parsed = ParseLearnedWords(bytes);
+  EXPECT_EQ(parsed, ApplyLinesOneByOne(bytes));
+  EXPECT_FALSE(parsed.empty());
 }
 
 TEST(LearnedWordsList, AddTakeBackAndCount) {

@@ -53,6 +53,9 @@ std::vector<ExcludedApp> ListExcludedApps() {
     if (status != ERROR_SUCCESS) continue;  // name or data too long: skipped
     ExcludedApp app;
     app.key = LowerKeyCase(FromWide(name, nameChars));
+    // The key's unnamed default value, or a name holding a NUL (possible
+    // through the native registry functions), names no application.
+    if (!IsPublishableKey(app.key)) continue;
     if (type == REG_SZ) app.displayName = FromWide(reinterpret_cast<const wchar_t*>(data));
     if (app.displayName.empty()) app.displayName = app.key;
     apps.push_back(std::move(app));

@@ -18,7 +18,8 @@ inline constexpr wchar_t kExcludedAppsKeyPath[] = L"Software\\Tesselin\\Excluded
 void WriteDefaultExclusions();
 
 // Every value, keys lowered and display names filled in (the key when the
-// data is no text or empty), sorted by display name. Empty when unreadable.
+// data is no text or empty), sorted by display name; a value whose name is
+// empty or holds a NUL is left out. Empty when unreadable.
 std::vector<ExcludedApp> ListExcludedApps();
 
 // A value of that name exists, whatever its type; names compare as the

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <winternl.h>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "common/win/ActiveHere.h"
 #include "common/win/ExcludedApps.h"
 #include "common/win/ExcludedAppsPublisher.h"
+#include "common/win/ModuleExport.h"
 #include "common/win/SettingsReader.h"
 #include "common/win/SettingsWriter.h"
 #include "common/win/StoreTestSupport.h"
@@ -18,6 +20,26 @@ namespace {
 void StoreExcluded(const std::u16string& name, const std::u16string& displayName) {
   RegSetKeyValueW(HKEY_CURRENT_USER, kExcludedAppsKeyPath, WidePtr(name), REG_SZ, WidePtr(displayName),
                   static_cast<DWORD>((displayName.size() + 1) * sizeof(char16_t)));
+}
+
+// A value name of any code units, NULs included, as the native registry
+// functions allow and the documented ones do not.
+bool StoreNativeName(std::u16string_view name, const std::u16string& displayName) {
+  using SetValueKey = LONG(NTAPI*)(HANDLE, UNICODE_STRING*, ULONG, ULONG, void*, ULONG);
+  const auto setValueKey = ModuleExport<SetValueKey>(GetModuleHandleW(L"ntdll.dll"), "NtSetValueKey");
+  RegKey key;
+  if (!setValueKey ||
+      RegOpenKeyExW(HKEY_CURRENT_USER, kExcludedAppsKeyPath, 0, KEY_SET_VALUE, key.Receive()) != ERROR_SUCCESS) {
+    return false;
+  }
+  std::u16string copy(name);
+  UNICODE_STRING counted;
+  counted.Buffer = reinterpret_cast<PWSTR>(copy.data());
+  counted.Length = static_cast<USHORT>(copy.size() * sizeof(char16_t));
+  counted.MaximumLength = counted.Length;
+  std::u16string data = displayName;
+  return setValueKey(key.Get(), &counted, 0, REG_SZ, data.data(),
+                     static_cast<ULONG>((data.size() + 1) * sizeof(char16_t))) >= 0;
 }
 
 void ClearExcludedValues() {
@@ -105,6 +127,30 @@ TEST_F(ExcludedAppsTest, ValueNamesAndDataAsOtherProgramsLeaveThem) {
     ActivityCache cache(key);
     EXPECT_EQ(cache.IsActiveHere(), !excluded);
   }
+}
+
+TEST_F(ExcludedAppsTest, EmptyAndNulHoldingValueNamesNameNoApplication) {
+  using namespace std::string_literals;
+  ClearExcludedValues();
+  // The unnamed default value (reg add ... /ve) sorts first by its display
+  // name; the NUL-holding name sorts between the two real ones.
+  StoreExcluded(u"", u"Any program");
+  StoreExcluded(u"code.exe", u"Visual Studio Code");
+  StoreExcluded(u"keepass.exe", u"KeePass");
+  ASSERT_TRUE(StoreNativeName(u"code.exe\0notepad.exe"s, u"Notepad"));
+
+  std::vector<std::u16string> listed;
+  for (const ExcludedApp& app : ListExcludedApps()) listed.push_back(app.key);
+  EXPECT_EQ(listed, (std::vector<std::u16string>{u"keepass.exe", u"code.exe"}));
+
+  SettingsWriter settings;
+  settings.NormaliseSettings();
+  ExcludedAppsPublisher publisher(settings);
+  publisher.PublishExcludedApps();
+  EXPECT_EQ(PublishedExcludedApps(), (std::vector<std::u16string>{u"keepass.exe", u"code.exe"}));
+  EXPECT_TRUE(IsAppExcluded(u"keepass.exe"));
+  EXPECT_TRUE(IsAppExcluded(u"code.exe"));
+  EXPECT_FALSE(IsAppExcluded(u"notepad.exe"));
 }
 
 TEST_F(ExcludedAppsTest, OverfullListPublishesWhatFitsInDisplayNameOrder) {

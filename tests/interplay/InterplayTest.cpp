@@ -24,17 +24,8 @@ using tsfhost::FakeHost;
 using tsfhost::KeyCallPattern;
 using tsfhost::LockPolicy;
 
+using testsupport::StripCellCentre;
 using testsupport::VisibleStrip;
-
-// The middle of a cell, in the strip's client coordinates.
-POINT CellCentre(HWND strip, int cell) {
-  const LRESULT packed = SendMessageW(strip, CandidateWindow::kCellQueryMessage, cell, 0);
-  const int left = static_cast<int>(packed & 0xFFFF);
-  const int right = static_cast<int>((packed >> 16) & 0xFFFF);
-  RECT client{};
-  GetClientRect(strip, &client);
-  return POINT{(left + right) / 2, (client.top + client.bottom) / 2};
-}
 
 RECT WindowRect(HWND window) {
   RECT rect{};
@@ -68,7 +59,7 @@ class Interplay : public testing::TestWithParam<HostKind> {
     }
   }
   void ClickCell(HWND strip, int cell) {
-    FakeHost::Click(strip, CellCentre(strip, cell));
+    FakeHost::Click(strip, StripCellCentre(strip, cell));
     Settle();
   }
   const std::u16string& Text() const { return host->context()->text(); }
@@ -150,6 +141,21 @@ TEST_P(Interplay, ADocumentClickHidesTheStripUntilTheNextCharacterKey) {
   Type(u"n");
   EXPECT_EQ(Text(), u"I saw tehn");
   EXPECT_NE(VisibleStrip(), nullptr);
+}
+
+TEST_P(Interplay, AViewWindowWithoutARootAncestorIsWatchedItself) {
+  // The desktop window has no root ancestor: the watch takes the window
+  // itself, and the window watched before is watched no more.
+  ASSERT_EQ(GetAncestor(GetDesktopWindow(), GA_ROOT), nullptr);
+  Type(u"I saw teh");
+  ASSERT_NE(VisibleStrip(), nullptr);
+  host->context()->SetWindow(GetDesktopWindow());
+  Type(u" teh");
+  ASSERT_NE(VisibleStrip(), nullptr);
+  SendMessageW(host->window(), WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+  Settle();
+  EXPECT_NE(VisibleStrip(), nullptr);
+  host->context()->SetWindow(host->window());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDocumentKinds, Interplay,

@@ -32,4 +32,15 @@ inline HWND VisibleStrip() {
   return search.found;
 }
 
+// The middle of a cell, in the strip's client coordinates, as the strip
+// itself answers for the cell's edges.
+inline POINT StripCellCentre(HWND strip, int cell) {
+  const LRESULT packed = SendMessageW(strip, CandidateWindow::kCellQueryMessage, cell, 0);
+  const int left = static_cast<int>(packed & 0xFFFF);
+  const int right = static_cast<int>((packed >> 16) & 0xFFFF);
+  RECT client{};
+  GetClientRect(strip, &client);
+  return POINT{(left + right) / 2, (client.top + client.bottom) / 2};
+}
+
 }  // namespace tesselin::testsupport

@@ -1,5 +1,8 @@
 #include "tests/tsfhost/FaultInjector.h"
 
+#include <chrono>
+#include <thread>
+
 namespace tesselin::tsfhost {
 
 void FaultInjector::Configure(std::uint32_t seed, double probability, std::vector<std::string> only) {
@@ -8,14 +11,28 @@ void FaultInjector::Configure(std::uint32_t seed, double probability, std::vecto
   only_ = std::move(only);
 }
 
-void FaultInjector::FailNext(std::string call, int count) {
+void FaultInjector::FailNext(std::string call, int count, int skip) {
   failNextCall_ = std::move(call);
   failNextCount_ = count;
+  failNextSkip_ = skip;
+}
+
+void FaultInjector::DelayNext(std::string call, int milliseconds) {
+  delayCall_ = std::move(call);
+  delayMilliseconds_ = milliseconds;
 }
 
 bool FaultInjector::ShouldFail(std::string_view call) {
   ++consulted_;
+  if (delayMilliseconds_ > 0 && call.find(delayCall_) != std::string_view::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMilliseconds_));
+    delayMilliseconds_ = 0;
+  }
   if (failNextCount_ > 0 && call.find(failNextCall_) != std::string_view::npos) {
+    if (failNextSkip_ > 0) {
+      --failNextSkip_;
+      return false;
+    }
     --failNextCount_;
     ++injected_;
     return true;

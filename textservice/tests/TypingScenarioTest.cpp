@@ -145,6 +145,62 @@ TEST_P(TypingScenario, ACorrectionThatFinishesLaterLeavesTypingAsBefore) {
   EXPECT_EQ(Text(), u"I saw the, teh");
 }
 
+TEST_P(TypingScenario, ARunWhoseSessionsFailEndsWithTheWordWholeAndTheKeyTypedOnce) {
+  // The document fails one, three or many edit-session requests, starting at
+  // each of the first requests after the key's own of a correction (the
+  // Space), of a busy document's too, and of a take-back (Backspace). Whatever runs, the word
+  // is never left half replaced and the key lands exactly once: corrected,
+  // or as typed.
+  struct Case {
+    const char* name;
+    bool takeBack;
+    bool busyAfterFirst;
+  };
+  const Case kinds[] = {
+      {"correction", false, false},
+      {"correction in a document that turns busy", false, true},
+      {"take-back", true, false},
+  };
+  for (const Case& kind : kinds) {
+    for (int skip = 1; skip <= 5; ++skip) {
+      for (int count : {1, 3, 12}) {
+        SCOPED_TRACE(std::string(kind.name) + ", failing from request " + std::to_string(skip + 1) + ", " +
+                     std::to_string(count) + " of them");
+        // A known word whose capital is missing: one step for each of its
+        // seven letters and one for the new word, and finished as typed it
+        // counts towards nothing.
+        host->context()->AppReset(u"");
+        Type(u"I saw english");
+        if (kind.takeBack) {
+          Type(u" ");
+          host->Pump();
+          EXPECT_EQ(Text(), u"I saw English ");
+        }
+        if (kind.busyAfterFirst) host->context()->RefuseSyncAfter(1);
+        host->faults().FailNext("ITfContext::RequestEditSession", count, skip);
+        if (kind.takeBack) {
+          Keys().Press(VK_BACK);
+        } else {
+          Type(u" ");
+        }
+        host->Pump();
+        // The document has calmed down: keys owed so far land with the next change.
+        host->faults().Disable();
+        host->context()->RefuseSyncAfter(-1);
+        Type(u"x");
+        host->Pump();
+        const std::u16string text = Text();
+        if (kind.takeBack) {
+          EXPECT_TRUE(text == u"I saw englishx" || text == u"I saw Englishx") << std::string(text.begin(), text.end());
+        } else {
+          EXPECT_TRUE(text == u"I saw English x" || text == u"I saw english x") << std::string(text.begin(), text.end());
+        }
+        EXPECT_EQ(Caret(), static_cast<long>(text.size()));
+      }
+    }
+  }
+}
+
 TEST_P(TypingScenario, LettersAheadOfTheDocumentAreNotReplaced) {
   Keys().SetApplicationLag(3);
   Type(u"I saw teh ");

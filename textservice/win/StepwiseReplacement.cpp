@@ -35,7 +35,7 @@ bool StepwiseReplacement::Plan(TfEditCookie ec) {
 }
 
 void StepwiseReplacement::Step(TfEditCookie ec) {
-  bool failed = state_ == State::Unplanned && !Plan(ec);
+  bool failed = (state_ == State::Unplanned && !Plan(ec)) || givenUp_;
   if (!failed) {
     if (deleteCount_ > 0) {
       ComRef<ITfRange> last = CollapsedClone(ec, range.Get(), TF_ANCHOR_END);
@@ -44,6 +44,7 @@ void StepwiseReplacement::Step(TfEditCookie ec) {
                       SUCCEEDED(last->SetText(ec, 0, L"", 0));
       if (ok) {
         ++deleted_;
+        if (SUCCEEDED(last->SetGravity(ec, TF_GRAVITY_BACKWARD, TF_GRAVITY_BACKWARD))) deletedAt_ = std::move(last);
       } else {
         failed = true;
       }
@@ -92,6 +93,11 @@ void StepwiseReplacement::RestoreDeleted(TfEditCookie ec) {
       deleted_ = 0;
     }
   }
+}
+
+std::u16string StepwiseReplacement::DeletedText() const {
+  if (deleted_ == 0 || deleted_ > plannedText_.size()) return {};
+  return plannedText_.substr(plannedText_.size() - deleted_);
 }
 
 void StepwiseReplacement::WithholdKey(char16_t key) {

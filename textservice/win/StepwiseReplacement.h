@@ -69,6 +69,18 @@ class StepwiseReplacement {
   // The key that was to follow the correction is typed by the last step
   // instead (a run whose next step waits for the document).
   void WithholdKey(char16_t key);
+  // No session will take the run's next step: the next session's step ends
+  // it as failed, putting back what was deleted, instead of stepping on.
+  void GiveUp() { givenUp_ = true; }
+  bool GivenUp() const { return givenUp_; }
+  // For a run that not even that session will end: the characters its steps
+  // deleted, and an empty range where they were deleted that keeps its
+  // place while text is typed there. ForgetDeleted: they are owed to the
+  // document now. EndWithoutSession: the run is over, without onDone.
+  std::u16string DeletedText() const;
+  const ComRef<ITfRange>& DeletedAt() const { return deletedAt_; }
+  void ForgetDeleted() { deleted_ = 0; }
+  void EndWithoutSession() { state_ = State::Failed; }
 
  private:
   // False when the range cannot be read or is too long to plan.
@@ -83,6 +95,8 @@ class StepwiseReplacement {
   // steps have deleted: a failed run puts them back.
   std::u16string plannedText_;
   uint64_t deleted_ = 0;
+  ComRef<ITfRange> deletedAt_;
+  bool givenUp_ = false;
 };
 
 }  // namespace tesselin

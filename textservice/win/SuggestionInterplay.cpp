@@ -8,6 +8,7 @@
 #include "common/win/ComBoundary.h"
 #include "common/win/SettingsReader.h"
 #include "engine/LanguageChooser.h"
+#include "textservice/Brake.h"
 #include "textservice/SuggestionChoice.h"
 #include "textservice/win/Module.h"
 #include "textservice/win/RangeEdits.h"
@@ -48,7 +49,7 @@ bool TextService::AcceptCandidate(int index, wchar_t ch) {
     if (asCorrection) lastCorrection_ = {true, word, target, 0, learnOnKeep};
     RecordRecentWord(recentWords_, target);
   };
-  const bool result = StartRun(run);
+  const bool result = StartRun(run, OwedKey{});
   if (result && choice->learnIt) Learn(shown.word, false);
   return result;
 }
@@ -58,6 +59,11 @@ void TextService::AcceptShown(int index) {
       [&] {
         // A click is a call of its own; its synchronous sessions nest in it.
         LanguageStateReadScope settingsRead;
+        // Braked, a click on a strip still up applies nothing.
+        if (BrakeEngaged()) {
+          HideSuggestion();
+          return;
+        }
         if (!AcceptCandidate(index, L' ') && shown_.decision.word.empty()) HideSuggestion();
       },
       [this] { HideSuggestion(); });

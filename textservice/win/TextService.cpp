@@ -240,6 +240,11 @@ STDMETHODIMP TextService::OnLayoutChange(ITfContext* context, TfLayoutCode, ITfC
 }
 
 void TextService::RequestOverlayRefresh() {
+  // Braked, a layout change, a window move or a relayed message reads nothing.
+  if (BrakeEngaged()) {
+    HideSuggestion();
+    return;
+  }
   if (!context_) return;
   if (!keys_.typing.load() && !SuggestionVisible()) return;
   ComRef<ITfContext> context = context_;

@@ -161,11 +161,15 @@ class TextService final : public ITfTextInputProcessorEx,
 
   // Edit sessions that run a stepwise replacement (TextServiceSteps.cpp).
   HRESULT RequestWriteSession(ITfContext* context, ITfEditSession* session, bool* deferred);
-  // Asks for sessions until the run has ended or goes on in later sessions.
-  bool RunSteps(const std::shared_ptr<StepwiseReplacement>& run);
+  // Asks for sessions until the run has ended or goes on in later sessions;
+  // key: the key that follows the run, owed when the run cannot end here.
+  bool RunSteps(const std::shared_ptr<StepwiseReplacement>& run, OwedKey key);
   // RunSteps for a run that begins now: true when it succeeded at once or
   // goes on later.
-  bool StartRun(const std::shared_ptr<StepwiseReplacement>& run);
+  bool StartRun(const std::shared_ptr<StepwiseReplacement>& run, OwedKey key);
+  // A run given up with no session to end it: its deleted text and the key
+  // are owed to the document. True when the key is.
+  bool OweDeletedText(StepwiseReplacement& run, OwedKey key);
   // One step inside a session; when more work is left and the run goes on
   // later, the next session is asked for (or the run abandoned).
   void StepInSession(const std::shared_ptr<StepwiseReplacement>& run, TfEditCookie ec, bool continueLater);

@@ -28,7 +28,8 @@ bool TextService::ApplyKeyAtCaret(KeyAction action, char16_t mark, int lettersTy
     keyFollows_ = false;
     return requested && *deferred;
   }
-  if (RunSteps(run)) run->WithholdKey(mark);
+  const OwedKey key = action != KeyAction::ControlTap ? OwedKey{mark, false} : OwedKey{};
+  if (RunSteps(run, key)) run->WithholdKey(mark);
   keyFollows_ = false;
   // Withheld when the run types the key itself.
   return action != KeyAction::ControlTap && !run->keyPassesThrough;
@@ -115,7 +116,7 @@ bool TextService::PunctuationAfterCorrection(char16_t mark, bool& withhold) {
     }
   };
   keyFollows_ = true;
-  const bool result = StartRun(run);
+  const bool result = StartRun(run, {mark, false});
   keyFollows_ = false;
   // Withheld when the run types the mark itself: always when the Space before
   // it was withheld, and when the run began later. (A mark that passes only
@@ -145,7 +146,7 @@ bool TextService::RevertLastCorrection() {
     }
   };
   words_.kept = KeptWord{true, lastCorrection_.typedWord, lastCorrection_.learnOnKeep};
-  const bool result = StartRun(run);
+  const bool result = StartRun(run, {0, true});
   if (!result) words_.kept.Clear();
   return result;
 }

@@ -142,6 +142,12 @@ bool TextService::IsProseField(ITfContext* context, TfEditCookie ec) {
 }
 
 void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
+  // Braked, the text service stands aside on every path to a refresh: also
+  // for a session asked for before the brake engaged.
+  if (BrakeEngaged()) {
+    HideSuggestion();
+    return;
+  }
   if (keyFollows_) {
     echoes_.replacementSettled = false;
     HideSuggestion();
@@ -164,7 +170,11 @@ void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
   }
   HWND window = nullptr;
   if (FAILED(view->GetWnd(&window))) window = nullptr;
-  if (window) WatchWindow(GetAncestor(window, GA_ROOT));
+  if (window) {
+    // The desktop window has no root ancestor: then the window itself is watched.
+    const HWND root = GetAncestor(window, GA_ROOT);
+    WatchWindow(root ? root : window);
+  }
 
   ComRef<ITfRange> selection = SingleSelection(ec, context);
   if (!selection) {

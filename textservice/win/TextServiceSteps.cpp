@@ -26,25 +26,55 @@ void TextService::StepInSession(const std::shared_ptr<StepwiseReplacement>& run,
                                 bool continueLater) {
   run->Step(ec);
   RecordExpectedEcho(ec, *run);
-  const bool moreWork = run->MoreWork();
-  keyFollows_ = moreWork || run->keyPassesThrough;
+  bool moreWork = run->MoreWork();
   if (continueLater && moreWork) {
     run->runsLater = true;
-    if (!RunSteps(run)) run->Abandon(ec);
+    if (!RunSteps(run, OwedKey{})) {
+      run->Abandon(ec);
+      moreWork = false;
+    }
   }
+  // After an abandoned run too: a flag left set would keep every later
+  // refresh waiting for a step that never comes.
+  keyFollows_ = moreWork || run->keyPassesThrough;
 }
 
-bool TextService::RunSteps(const std::shared_ptr<StepwiseReplacement>& run) {
+bool TextService::RunSteps(const std::shared_ptr<StepwiseReplacement>& run, OwedKey key) {
+  // Called from a step's own session, a run whose session cannot be asked
+  // for is its caller's to end (Abandon); called from outside, RunSteps ends
+  // it itself, as failed: in one more session, whose step puts back what the
+  // run deleted and runs onDone, so that the key never reaches a
+  // half-replaced word.
+  const bool fromSession = run->runsLater;
   int failedRequests = 0;
+  bool withheld = false;
+  auto giveUp = [&] {
+    if (fromSession || !run->Planned() || run->Finished()) return false;
+    if (!run->GivenUp()) {
+      run->GiveUp();
+      failedRequests = 0;
+      return true;
+    }
+    withheld = OweDeletedText(*run, key);
+    return false;
+  };
+  // No session of this run is queued: from outside, its steps are over for
+  // now, and refreshes must not wait for one.
+  auto over = [&](bool answer) {
+    if (!fromSession) keyFollows_ = false;
+    return answer;
+  };
   for (;;) {
-    if (!run->MoreWork()) return false;
+    if (!run->MoreWork()) return over(false);
     ComRef<ITfTextInputProcessorEx> keepAlive = HoldRef<ITfTextInputProcessorEx>(this);
     auto session = CallbackEditSession::Create(
         [this, keepAlive, run](TfEditCookie ec) { StepInSession(run, ec, run->runsLater); });
-    if (!session) return false;
+    if (!session) {
+      if (giveUp()) continue;
+      return over(withheld);
+    }
     if (run->runsLater) {
-      // A request that fails outright is tried again, a few times only; a
-      // run with no session to come is the caller's to settle.
+      // A request that fails outright is tried again, a few times only.
       for (int attempt = 0; attempt < kRequestAttempts; ++attempt) {
         HRESULT result = E_FAIL;
         if (SUCCEEDED(run->context->RequestEditSession(clientId_, session.Get(), TF_ES_READWRITE,
@@ -52,28 +82,60 @@ bool TextService::RunSteps(const std::shared_ptr<StepwiseReplacement>& run) {
           return true;
         }
       }
-      return false;
+      if (giveUp()) continue;
+      return over(withheld);
     }
     const StepwiseReplacement::Remaining before = run->Left();
     // runsLater itself is the deferred flag, so a session that the framework
     // starts inside the second request already knows it runs late.
     const HRESULT hr = RequestWriteSession(run->context.Get(), session.Get(), &run->runsLater);
-    // Refused now and not queued for later either: nothing will run, so the
-    // key must not be withheld.
-    if (run->runsLater) return SUCCEEDED(hr);
-    // A request that failed outright, or a session that did not run, leaves
-    // the step undone: the run stops here instead of asking again.
-    if (FAILED(hr)) {
-      if (++failedRequests < kRequestAttempts) continue;
-      return false;
+    if (run->runsLater) {
+      if (SUCCEEDED(hr)) return true;
+      // Refused now and not queued for later either.
+      if (giveUp()) continue;
+      return over(withheld);
     }
-    if (!run->Finished() && run->Left() == before) return false;
+    // A request that failed outright is tried again, a few times only; a
+    // session that did not run leaves the step undone.
+    if (FAILED(hr) && ++failedRequests < kRequestAttempts) continue;
+    if (FAILED(hr) || (!run->Finished() && run->Left() == before)) {
+      if (giveUp()) continue;
+      return over(withheld);
+    }
   }
 }
 
-bool TextService::StartRun(const std::shared_ptr<StepwiseReplacement>& run) {
-  const bool later = RunSteps(run);
+bool TextService::StartRun(const std::shared_ptr<StepwiseReplacement>& run, OwedKey key) {
+  const bool later = RunSteps(run, key);
   return run->Finished() ? run->Succeeded() : later;
+}
+
+bool TextService::OweDeletedText(StepwiseReplacement& run, OwedKey key) {
+  // No session at all would end the run: what it deleted is owed back to
+  // the document like withheld keys, at the place it was deleted from, with
+  // the key that follows the run behind it. No step runs again; a run whose
+  // key is owed stays unfinished, as one whose steps go on later, so that
+  // its creator withholds the key.
+  const std::u16string tail = run.DeletedText();
+  if (tail.empty() || !run.context) {
+    run.EndWithoutSession();
+    return false;
+  }
+  run.ForgetDeleted();
+  ComRef<ITfRange> place = run.DeletedAt();
+  for (char16_t ch : tail) {
+    const bool first = static_cast<bool>(place);
+    owedKeys_.push_back({OwedKey{ch, false}, run.context, std::move(place), !first});
+  }
+  const bool withholdKey = key.ch != 0 || key.backspace;
+  if (withholdKey) {
+    owedKeys_.push_back({key, run.context, nullptr, true});
+    run.keyPassesThrough = false;
+  } else {
+    run.EndWithoutSession();
+  }
+  RetryOwedKeys(run.context, kRequestAttempts, false);
+  return withholdKey;
 }
 
 void TextService::RecordExpectedEcho(TfEditCookie ec, const StepwiseReplacement& run) {
