@@ -496,6 +496,10 @@ struct TypoModel::EntryBatch {
   }
 };
 
+// The two passes are the search's hot loop, inlined into ScoreEntries: out
+// of line, with the list's pruning state passed through memory, the sweep
+// takes about 3% more instructions.
+[[gnu::always_inline]] inline
 size_t TypoModel::GatherEntries(const Lexicon::IndexList& list, size_t i, size_t keyLength, float limit,
                                 ListPruning& pruning, const Search& search, EntryBatch& batch) const {
   const size_t size = list.entries.size();
@@ -534,6 +538,7 @@ size_t TypoModel::GatherEntries(const Lexicon::IndexList& list, size_t i, size_t
   return i;
 }
 
+[[gnu::always_inline]] inline
 void TypoModel::ScoreBatch(const Lexicon::IndexList& list, const EntryBatch& batch, double leastDistance, float limit,
                            float cap, ListPruning& pruning, Search& search) const {
   for (size_t k = 0; k < batch.gathered; ++k) lexicon_->PrefetchKey(list.entries[batch.slots[k]]);
@@ -592,6 +597,8 @@ void TypoModel::FindSharedStarts(LikelyWords& words) const {
   }
 }
 
+// Inlined: the floor tries a few hundred words a search.
+[[gnu::always_inline]] inline
 void TypoModel::TryKeepingStart(LikelyWords& words, size_t length, size_t kept, Search& scratch) const {
   if (kept > words.longest) return;
   const std::u16string_view key(words.buffer, length);
