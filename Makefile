@@ -5,9 +5,12 @@ JOBS    ?= $(shell nproc)
 NATIVE  := $(BUILD)/native
 RELEASE := $(BUILD)/release
 WINDOWS := $(BUILD)/windows
+# An older build of the same sources, only its installer, for the upgrade test.
+OLDER   := $(BUILD)/windows-older
+OLDER_VERSION := 2020.01.01.0000
 PACKAGES := $(shell sed -e 's/\#.*//' tools/debian-packages.txt)
 
-.PHONY: all setup native release windows test test-native test-windows demo bench clean
+.PHONY: all setup native release windows older test test-native test-windows demo bench dist clean
 
 all: native windows
 
@@ -27,9 +30,15 @@ release: setup
 	cmake --preset release -B $(RELEASE) >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
 
-windows: native
-	cmake --preset windows -B $(WINDOWS) -DTESSELIN_HOST_BIN=$(abspath $(NATIVE))/bin >/dev/null
+windows: native older
+	cmake --preset windows -B $(WINDOWS) -DTESSELIN_HOST_BIN=$(abspath $(NATIVE))/bin \
+	  -DTESSELIN_OLDER_SETUP=$(abspath $(OLDER))/installer/Tesselin-Setup-$(OLDER_VERSION).exe >/dev/null
 	cmake --build $(WINDOWS) -j $(JOBS)
+
+older: native
+	cmake --preset windows -B $(OLDER) -DTESSELIN_HOST_BIN=$(abspath $(NATIVE))/bin \
+	  -DTESSELIN_VERSION=$(OLDER_VERSION) >/dev/null
+	cmake --build $(OLDER) -j $(JOBS) --target installer
 
 test-native: native
 	ctest --test-dir $(NATIVE) -j $(JOBS) --output-on-failure
@@ -46,6 +55,14 @@ demo: release
 
 bench: release windows
 	tools/bench.sh $(RELEASE) $(WINDOWS)
+
+# A release: the Windows deliverables, the installer, a zip and their digests
+# in dist/; with SIGNING_KEY=key.pem also the signed update.txt for the
+# installer at RELEASE_URL (tools/dist.sh).
+dist: native
+	cmake --preset windows -B $(WINDOWS) -DTESSELIN_HOST_BIN=$(abspath $(NATIVE))/bin >/dev/null
+	cmake --build $(WINDOWS) -j $(JOBS) --target installer
+	tools/dist.sh $(WINDOWS) $(NATIVE) dist
 
 clean:
 	rm -rf $(BUILD)

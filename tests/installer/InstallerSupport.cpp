@@ -1,5 +1,6 @@
 #include "tests/installer/InstallerSupport.h"
 
+#include <psapi.h>
 #include <shlobj.h>
 
 #include <cstdlib>
@@ -197,10 +198,33 @@ std::string Describe(const Leftovers& l) {
   return text.empty() ? "nothing" : text;
 }
 
+namespace {
+
+// The uninstaller runs as a copy of itself in a temporary folder "~nsu<n>.tmp".
+bool UninstallerCopyRunning() {
+  DWORD ids[4096];
+  DWORD bytes = 0;
+  if (!K32EnumProcesses(ids, sizeof ids, &bytes)) return false;
+  for (DWORD i = 0; i < bytes / sizeof(DWORD); ++i) {
+    UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, ids[i]));
+    wchar_t path[1024] = {};
+    DWORD length = 1024;
+    if (!process || !QueryFullProcessImageNameW(process.Get(), 0, path, &length)) continue;
+    const std::wstring image(path, length);
+    const size_t file = image.find_last_of(L'\\');
+    if (file == std::wstring::npos || file == 0) continue;
+    const size_t folder = image.find_last_of(L'\\', file - 1);
+    if (folder != std::wstring::npos && _wcsnicmp(image.c_str() + folder + 1, L"~nsu", 4) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool Uninstall(const std::wstring& switches) {
   const std::wstring uninstaller = InstalledPath(L"uninstall.exe");
   if (FileExists(uninstaller) && RunProcess(L"\"" + uninstaller + L"\" " + switches) != 0) return false;
-  return WaitFor([] { return !FindLeftovers().Any(); }, 30000);
+  return WaitFor([] { return !UninstallerCopyRunning() && !FindLeftovers().Any(); }, 30000);
 }
 
 }  // namespace tesselin::installertest
@@ -221,10 +245,11 @@ bool TextHost::Start(const std::wstring& reportPath) {
 
 bool TextHost::Running() const { return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT; }
 
-TextHost::~TextHost() {
+void TextHost::Stop() {
   if (!process_) return;
   SetEvent(quit_.Get());
   if (WaitForSingleObject(process_.Get(), 10000) != WAIT_OBJECT_0) TerminateProcess(process_.Get(), 99);
+  process_.Reset();
 }
 
 }  // namespace tesselin::installertest

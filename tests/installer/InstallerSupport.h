@@ -86,7 +86,8 @@ std::wstring PerUserFolder();
 std::wstring StartMenuShortcut();
 
 // Runs the installed uninstaller (which hands over to a copy of itself and
-// returns at once) and waits until the installation is gone. True when there
+// returns at once) and waits until that copy has ended and the installation
+// is gone. True when there
 // was nothing to remove or all of it went.
 bool Uninstall(const std::wstring& switches = L"/S");
 
@@ -108,7 +109,9 @@ class TextHost {
  public:
   // Starts it and waits for its report; false when it did not report in time.
   bool Start(const std::wstring& reportPath);
-  ~TextHost();
+  ~TextHost() { Stop(); }
+  // Asks it to end and waits; ended for good when it does not.
+  void Stop();
   const std::string& report() const { return report_; }
   DWORD processId() const { return processId_; }
   bool Running() const;
