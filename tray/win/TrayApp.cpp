@@ -8,6 +8,7 @@
 #include "tray/TrayCommandIds.h"
 #include "tray/TrayTexts.h"
 #include "tray/win/TrayMessages.h"
+#include "updater/win/Updater.h"
 
 namespace tesselin {
 
@@ -42,6 +43,8 @@ void TrayApp::Start() {
   toggleEnabledHotKey_ = RegisterHotKey(window_, HOTKEY_TOGGLE_ENABLED, kHotKeyModifiers, kToggleEnabledKey) != FALSE;
   switchLanguageHotKey_ =
       RegisterHotKey(window_, HOTKEY_SWITCH_LANGUAGE, kHotKeyModifiers, kSwitchLanguageKey) != FALSE;
+
+  StartUpdateChecker(window_);
 }
 
 void TrayApp::RunMessageLoop() {
@@ -134,6 +137,9 @@ void TrayApp::RunCommand(int id) {
     case ID_SHOW_POPUP:
       settings_.SetShowPopup(!ReadShowPopupSetting());
       return;
+    case ID_INSTALL_UPDATE:
+      InstallOfferedUpdate(window_);
+      return;
     case ID_CHECK_FOR_UPDATES:
       WriteSwitchSetting(kCheckForUpdatesValue, !ReadCheckForUpdatesSetting());
       return;
@@ -151,6 +157,9 @@ void TrayApp::RunCommand(int id) {
                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_SETFOREGROUND) == IDYES) {
         ClearDiagnosticsFile();
       }
+      return;
+    case ID_UPDATE_NOW:
+      CheckForUpdatesNow(window_);
       return;
     case ID_STRONG_COLORS: {
       const HighlightSetting highlight = ReadHighlightSetting();
@@ -187,7 +196,11 @@ void TrayApp::OnTrayNotify(LPARAM notification) {
     case NIN_BALLOONUSERCLICK:
       switch (icon_->Balloon().TakeOnClick()) {
         case BalloonAction::InstallUpdate:
+          InstallOfferedUpdate(window_);
+          break;
         case BalloonAction::OpenMenu:
+          // The menu opens here.
+          break;
         case BalloonAction::None:
           break;
       }
@@ -204,18 +217,32 @@ void TrayApp::OnLearnedWordsChanged() {
   settings_.BumpLearnedGeneration();
 }
 
+namespace {
+
+// The offered version as the balloons show it; empty without an offer.
+std::u16string OfferedVersionText() {
+  const std::optional<std::wstring> version = GetOfferedVersion();
+  return version ? std::u16string(version->begin(), version->end()) : std::u16string();
+}
+
+}  // namespace
+
 void TrayApp::OnUpdateChecked(WPARAM result) {
   if (!icon_) return;
-  const std::u16string offered;  // the update offer is read here once the updater runs
-  icon_->ShowBalloon(UpdateCheckedBalloon(result, offered, kRunningVersion), BalloonAction::None);
+  icon_->ShowBalloon(UpdateCheckedBalloon(result, OfferedVersionText(), kRunningVersion), BalloonAction::None);
 }
 
 void TrayApp::OnUpdateDownloaded(WPARAM verified) {
-  if (verified == 0) {
-    MessageBoxW(window_, WidePtr(std::u16string(kDownloadFailedText)), WidePtr(kProductName), MB_OK | MB_ICONWARNING);
+  if (verified != kUpdateDownloadFailed) {
+    RunUpdateInstaller(window_);
+    return;
   }
+  MessageBoxW(window_, WidePtr(std::u16string(kDownloadFailedText)), WidePtr(kProductName), MB_OK | MB_ICONWARNING);
 }
 
-void TrayApp::OnUpdateStateChanged() {}
+void TrayApp::OnUpdateStateChanged() {
+  if (!icon_ || !GetOfferedVersion()) return;
+  icon_->ShowBalloon(UpdateReadyBalloon(OfferedVersionText()), BalloonAction::InstallUpdate);
+}
 
 }  // namespace tesselin

@@ -82,6 +82,9 @@ InkColumns MeasureInk(const GlyphMeasures& m, const Font& font, REAL top) {
 
 GlyphFont::GlyphFont() {
   family_ = FamilyNamed(kGlyphFontFamily);
+  for (const wchar_t* fallback : kGlyphFallbackFamilies) {
+    if (!family_) family_ = FamilyNamed(fallback);
+  }
   if (!family_) {
     const std::wstring face = GdiFaceFor(kGlyphFontFamily);
     if (!face.empty()) family_ = FamilyNamed(face.c_str());

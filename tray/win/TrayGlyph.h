@@ -13,11 +13,14 @@
 namespace tesselin {
 
 inline constexpr wchar_t kGlyphFontFamily[] = L"Segoe UI";
+inline constexpr const wchar_t* kGlyphFallbackFamilies[] = {L"Tahoma", L"DejaVu Sans Condensed"};
 
-// The family the word is drawn in: "Segoe UI" when GDI+ has it; otherwise
-// the face GDI substitutes for that name, then the generic sans-serif family.
-// GDI+ has no fallback of its own, and a font of a missing family draws
-// nothing, so the word would vanish on systems without the font.
+// The family the word is drawn in: "Segoe UI" when GDI+ has it. GDI+ has no
+// fallback of its own, and a font of a missing family draws nothing, so the
+// word would vanish on systems without it. Then, in this order: families of
+// about its width that are often there (the measures leave little room, and
+// a wide face pushes the caret out of the icon), the face GDI substitutes for
+// the name, and the generic sans-serif family.
 class GlyphFont {
  public:
   GlyphFont();

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "updater/win/UpdateMessages.h"
+
 namespace tesselin {
 
 inline constexpr wchar_t kTrayWindowClass[] = L"TesselinTrayWindow";
@@ -12,9 +14,7 @@ inline constexpr wchar_t kTrayMutexName[] = L"Local\\TesselinTrayMutex";
 inline constexpr UINT WM_TRAY_NOTIFY = WM_APP + 1;            // wParam icon id, lParam notification
 inline constexpr UINT WM_EXCLUDED_APPS_CHANGED = WM_APP + 2;
 inline constexpr UINT WM_LEARNED_WORDS_CHANGED = WM_APP + 3;
-inline constexpr UINT WM_UPDATE_STATE_CHANGED = WM_APP + 4;
-inline constexpr UINT WM_UPDATE_DOWNLOADED = WM_APP + 5;      // wParam 1 verified, 0 failed
-inline constexpr UINT WM_UPDATE_CHECKED = WM_APP + 6;         // wParam 0 installing, 1 up to date, 2 failed
+// WM_APP+4 to WM_APP+6, the updater's messages, come with its header.
 
 inline constexpr UINT kTrayIconId = 1;
 

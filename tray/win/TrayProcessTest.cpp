@@ -11,47 +11,11 @@
 #include "common/win/LearnedWordsFile.h"
 #include "common/win/StartWithWindows.h"
 #include "common/win/UserFolder.h"
-#include "tray/win/TrayTestSupport.h"
+#include "tray/RunningVersion.h"
+#include "tray/win/TrayProcessFixture.h"
 
 namespace tesselin::testing {
 namespace {
-
-class TrayProcessTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // A tray left over from an aborted run would answer for this one.
-    if (HWND window = FindTrayWindow()) {
-      PostMessageW(window, WM_COMMAND, ID_EXIT, 0);
-      PumpUntil([] { return FindTrayWindow() == nullptr; });
-    }
-    ClearUserState(PerUserFolder());
-  }
-  void TearDown() override {
-    if (tray_.Running()) {
-      EXPECT_EQ(tray_.Stop(), 0);
-    }
-    ClearUserState(PerUserFolder());
-  }
-
-  void StartTray() {
-    ASSERT_TRUE(tray_.Start());
-    ASSERT_TRUE(tray_.WaitUntilRunning());
-  }
-
-  LanguageState State() {
-    LanguageState state;
-    EXPECT_TRUE(ReadState(state));
-    return state;
-  }
-
-  LRESULT Command(int id) {
-    DWORD_PTR result = 0;
-    EXPECT_NE(SendMessageTimeoutW(FindTrayWindow(), WM_COMMAND, id, 0, SMTO_ABORTIFHUNG, 5000, &result), 0);
-    return static_cast<LRESULT>(result);
-  }
-
-  TrayProcess tray_;
-};
 
 TEST_F(TrayProcessTest, StartUpPublishesTheRegistryAndTheDefaultExclusions) {
   ASSERT_TRUE(SetDword(L"Language", 1));
@@ -222,6 +186,54 @@ TEST_F(TrayProcessTest, CommandsFromAnotherProcessChangeSettings) {
   EXPECT_TRUE(IsStartWithWindows());
   Command(ID_START_WITH_WINDOWS);
   EXPECT_FALSE(IsStartWithWindows());
+}
+
+TEST_F(TrayProcessTest, VersionResourceManifestAndDpiAwareness) {
+  const std::u16string exe = ProgramFolder() + u"TesselinTray.exe";
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(WidePtr(exe), &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<BYTE> info(size);
+  ASSERT_TRUE(GetFileVersionInfoW(WidePtr(exe), 0, size, info.data()));
+  wchar_t* text = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904b0\\FileVersion", reinterpret_cast<void**>(&text),
+                             &length));
+  EXPECT_EQ(FromWide(text), kRunningVersion);
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  const std::u16string numbers = std::u16string(u"") + kRunningVersion;
+  const std::string dotted(numbers.begin(), numbers.end());
+  const std::string fromFixed = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                                std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                                std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
+                                std::to_string(LOWORD(fixed->dwFileVersionLS));
+  // The fixed numbers drop leading zeros ("0930" is 930).
+  std::string normalised;
+  for (size_t start = 0; start <= dotted.size();) {
+    size_t end = dotted.find('.', start);
+    if (end == std::string::npos) end = dotted.size();
+    if (!normalised.empty()) normalised += '.';
+    normalised += std::to_string(std::stoul(dotted.substr(start, end - start)));
+    start = end + 1;
+  }
+  EXPECT_EQ(fromFixed, normalised);
+
+  HMODULE module = LoadLibraryExW(WidePtr(exe), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+  ASSERT_NE(resource, nullptr);
+  const std::string manifest(static_cast<const char*>(LockResource(LoadResource(module, resource))),
+                             SizeofResource(module, resource));
+  FreeLibrary(module);
+  EXPECT_NE(manifest.find(">PerMonitorV2<"), std::string::npos);
+  EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
+
+  StartTray();
+  EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(FindTrayWindow())),
+            DPI_AWARENESS_PER_MONITOR_AWARE);
+  // The hidden main window is never shown.
+  EXPECT_FALSE(IsWindowVisible(FindTrayWindow()));
 }
 
 }  // namespace

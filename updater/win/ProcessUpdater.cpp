@@ -1,0 +1,31 @@
+// The tray program's one updater and the operations it calls on it.
+#include "common/win/Settings.h"
+#include "updater/win/UpdateCrypto.h"
+#include "updater/win/Updater.h"
+
+namespace tesselin {
+
+Updater& ProcessUpdater() {
+  // Never destroyed: its threads run until the process ends.
+  static Updater* const updater = new Updater(BuiltInUpdaterConfig());
+  return *updater;
+}
+
+std::optional<UpdateOffer> FetchManifest() { return ProcessUpdater().FetchManifest(); }
+std::optional<UpdateOffer> CheckForNewerUpdate() { return ProcessUpdater().CheckForNewerUpdate(); }
+void StartUpdateChecker(HWND window) { ProcessUpdater().StartUpdateChecker(window); }
+void WakeUpdateChecker() { ProcessUpdater().WakeUpdateChecker(); }
+void CheckForUpdatesNow(HWND window) { ProcessUpdater().CheckForUpdatesNow(window); }
+std::optional<std::wstring> GetOfferedVersion() { return ProcessUpdater().GetOfferedVersion(); }
+void InstallOfferedUpdate(HWND window) { ProcessUpdater().InstallOfferedUpdate(window); }
+void DownloadUpdate(HWND window, const UpdateOffer& offer) { ProcessUpdater().DownloadUpdate(window, offer); }
+bool RunUpdateInstaller(HWND window) { return ProcessUpdater().RunUpdateInstaller(window); }
+
+bool VerifyManifestSignature(const UpdateOffer& offer) {
+  return VerifyManifestSignature(offer, ProcessUpdater().Config().signingKey);
+}
+
+void SetCheckForUpdates(bool on) { WriteSwitchSetting(kCheckForUpdatesValue, on); }
+bool IsCheckForUpdates() { return ReadCheckForUpdatesSetting(); }
+
+}  // namespace tesselin
