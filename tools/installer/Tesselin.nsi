@@ -1,7 +1,8 @@
 ; The Windows installer of Kandrel: the text service (TesselinTIP.dll with its
 ; dictionaries) and the tray program, under Program Files.
 ;
-;   makensis -DVERSION=2026.12.21.1130 -DBINDIR=<bin folder> -DOUTFILE=<setup.exe> Tesselin.nsi
+;   makensis -DVERSION=2026.12.21.0930 -DVERSION_NUMBERS=2026.12.21.930
+;            -DBINDIR=<bin folder> -DOUTFILE=<setup.exe> Tesselin.nsi
 ;
 ; Switches: /S or /VERYSILENT install without a window or a question
 ; (/SUPPRESSMSGBOXES and /NORESTART are accepted; nothing here restarts
@@ -17,7 +18,10 @@ RequestExecutionLevel admin
 SetCompressor /SOLID lzma
 
 !ifndef VERSION
-  !error "VERSION must be defined (four dotted numbers)"
+  !error "VERSION must be defined (the running version)"
+!endif
+!ifndef VERSION_NUMBERS
+  !error "VERSION_NUMBERS must be defined (the running version's four numbers without leading zeros)"
 !endif
 !ifndef BINDIR
   !error "BINDIR must be defined (the folder with TesselinTIP.dll, TesselinTray.exe and dictionaries)"
@@ -45,8 +49,8 @@ BrandingText "${PRODUCT} ${VERSION}"
 ShowInstDetails hide
 ShowUninstDetails hide
 
-VIProductVersion "${VERSION}"
-VIFileVersion "${VERSION}"
+VIProductVersion "${VERSION_NUMBERS}"
+VIFileVersion "${VERSION_NUMBERS}"
 VIAddVersionKey "ProductName" "${PRODUCT}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
