@@ -257,7 +257,12 @@ Section "-Start" SecStart
   ${IfNot} ${SectionIsSelected} ${SecStartWithWindows}
     DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"
   ${EndIf}
-  Exec '"$INSTDIR\TesselinTray.exe"'
+  ; Through the shell, so that the tray program runs as the signed-in user
+  ; does and not with this installer's administrator rights: the window of an
+  ; elevated tray program would not take commands from the user's programs
+  ; (Windows keeps lower programs from sending to higher ones), and its
+  ; shared settings could be closed to them.
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\TesselinTray.exe"'
 SectionEnd
 
 Function .onInit
