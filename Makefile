@@ -5,9 +5,13 @@ JOBS    ?= $(shell nproc)
 NATIVE  := $(BUILD)/native
 RELEASE := $(BUILD)/release
 WINDOWS := $(BUILD)/windows
-# An older build of the same sources, only its installer, for the upgrade test.
+# An older build of the same sources, only its installer, for the upgrade and
+# update tests. Its tray program looks for updates on a loopback HTTPS server
+# (a port of its own for each build folder) signed with a test key.
 OLDER   := $(BUILD)/windows-older
 OLDER_VERSION := 2020.01.01.0000
+OLDER_PORT := $(shell echo $$(( 20000 + $$(echo $(abspath $(BUILD)) | cksum | cut -d' ' -f1) % 20000 )))
+OLDER_KEY := $(abspath $(OLDER))/update-test-key.pem
 PACKAGES := $(shell sed -e 's/\#.*//' tools/debian-packages.txt)
 
 .PHONY: all setup native release windows older test test-native test-windows demo bench dist clean
@@ -32,12 +36,17 @@ release: setup
 
 windows: native older
 	cmake --preset windows -B $(WINDOWS) -DTESSELIN_HOST_BIN=$(abspath $(NATIVE))/bin \
-	  -DTESSELIN_OLDER_SETUP=$(abspath $(OLDER))/installer/Tesselin-Setup-$(OLDER_VERSION).exe >/dev/null
+	  -DTESSELIN_OLDER_SETUP=$(abspath $(OLDER))/installer/Tesselin-Setup-$(OLDER_VERSION).exe \
+	  -DTESSELIN_OLDER_UPDATE_KEY=$(OLDER_KEY) -DTESSELIN_OLDER_UPDATE_PORT=$(OLDER_PORT) >/dev/null
 	cmake --build $(WINDOWS) -j $(JOBS)
 
 older: native
+	mkdir -p $(OLDER)
+	[ -f $(OLDER_KEY) ] || openssl ecparam -name prime256v1 -genkey -noout -out $(OLDER_KEY)
+	$(NATIVE)/bin/sign-manifest --public-blob $(OLDER_KEY) >$(OLDER)/update-test-key.hex
 	cmake --preset windows -B $(OLDER) -DTESSELIN_HOST_BIN=$(abspath $(NATIVE))/bin \
-	  -DTESSELIN_VERSION=$(OLDER_VERSION) >/dev/null
+	  -DTESSELIN_VERSION=$(OLDER_VERSION) -DTESSELIN_UPDATE_MANIFEST_URL=https://localhost:$(OLDER_PORT)/update.txt \
+	  -DTESSELIN_UPDATE_SIGNING_KEY_FILE=$(abspath $(OLDER))/update-test-key.hex >/dev/null
 	cmake --build $(OLDER) -j $(JOBS) --target installer
 
 test-native: native

@@ -9,6 +9,8 @@
 # prefix's profile and category manager classes are pointed at the stand-in,
 # and WINEDLLOVERRIDES asks for that native DLL. A test that wants Wine's own
 # framework back points the two classes at system32's msctf.dll again.
+# TESSELIN_TRUSTED_CA_REG may name a .reg file of a test certificate authority
+# to trust in the new prefix.
 # The test's output goes to a file, not a pipe: Wine's long-lived helper
 # processes would hold a pipe open after the test has ended.
 set -u
@@ -31,6 +33,10 @@ standin_windows="Z:$(echo "$standin" | sed 's|/|\\|g')"
   done
 } >"$prefix/framework-standin.reg"
 "$W" regedit /S "$(echo "Z:$prefix/framework-standin.reg" | sed 's|/|\\|g')" >/dev/null 2>&1
+# The test certificate authority of a loopback HTTPS server, when a test needs one.
+if [ -n "${TESSELIN_TRUSTED_CA_REG:-}" ] && [ -f "$TESSELIN_TRUSTED_CA_REG" ]; then
+  "$W" reg import "$(echo "Z:$TESSELIN_TRUSTED_CA_REG" | sed 's|/|\\|g')" >/dev/null 2>&1
+fi
 "$W" "$@" >"$prefix/test-output.txt" 2>&1
 rc=$?
 /usr/lib/wine/wineserver -k 2>/dev/null
