@@ -37,7 +37,6 @@ SetCompressor /SOLID lzma
 !define RUN_VALUE "TesselinTray"
 !define SETTINGS_KEY "Software\Tesselin"
 !define TRAY_WINDOW_CLASS "TesselinTrayWindow"
-!define TRAY_MUTEX "Local\TesselinTrayMutex"
 !define ID_EXIT 1004
 !define EXIT_REGISTRATION_FAILED 3
 
@@ -83,8 +82,8 @@ VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 ; ---- Shared by installer and uninstaller ----------------------------------
 
 ; Asks the running tray program to exit (its window takes the Exit command
-; from any sender) and waits until its single-instance mutex is gone; a tray
-; that does not answer within ten seconds is ended.
+; from any sender) and waits until its process has ended, so that its files
+; and folder are free; a tray that has not ended within ten seconds is ended.
 !macro StopTrayFunction PREFIX
 Function ${PREFIX}StopTray
   Push $0
@@ -92,31 +91,19 @@ Function ${PREFIX}StopTray
   Push $2
   FindWindow $0 "${TRAY_WINDOW_CLASS}" ""
   ${If} $0 <> 0
+    System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r1)'
+    ; SYNCHRONIZE | PROCESS_TERMINATE
+    System::Call 'kernel32::OpenProcess(i 0x00100001, i 0, i r1) p.r2'
     SendMessage $0 ${WM_COMMAND} ${ID_EXIT} 0 $1 /TIMEOUT=5000
-  ${EndIf}
-  StrCpy $1 0
-  ${Do}
-    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${TRAY_MUTEX}") p.r2'
-    ${If} $2 P= 0
-      ${Break}
-    ${EndIf}
-    System::Call 'kernel32::CloseHandle(p r2)'
-    IntOp $1 $1 + 1
-    ${If} $1 >= 100
-      FindWindow $0 "${TRAY_WINDOW_CLASS}" ""
-      ${If} $0 <> 0
-        System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r1)'
-        System::Call 'kernel32::OpenProcess(i 0x00100001, i 0, i r1) p.r2'
-        ${If} $2 P<> 0
-          System::Call 'kernel32::TerminateProcess(p r2, i 1)'
-          System::Call 'kernel32::WaitForSingleObject(p r2, i 5000)'
-          System::Call 'kernel32::CloseHandle(p r2)'
-        ${EndIf}
+    ${If} $2 P<> 0
+      System::Call 'kernel32::WaitForSingleObject(p r2, i 10000) i.r1'
+      ${If} $1 <> 0
+        System::Call 'kernel32::TerminateProcess(p r2, i 1)'
+        System::Call 'kernel32::WaitForSingleObject(p r2, i 5000)'
       ${EndIf}
-      ${Break}
+      System::Call 'kernel32::CloseHandle(p r2)'
     ${EndIf}
-    Sleep 100
-  ${Loop}
+  ${EndIf}
   Pop $2
   Pop $1
   Pop $0
@@ -257,13 +244,75 @@ Section "-Start" SecStart
   ${IfNot} ${SectionIsSelected} ${SecStartWithWindows}
     DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"
   ${EndIf}
-  ; Through the shell, so that the tray program runs as the signed-in user
-  ; does and not with this installer's administrator rights: the window of an
-  ; elevated tray program would not take commands from the user's programs
-  ; (Windows keeps lower programs from sending to higher ones), and its
-  ; shared settings could be closed to them.
-  Exec '"$WINDIR\explorer.exe" "$INSTDIR\TesselinTray.exe"'
+  Call StartTray
 SectionEnd
+
+;
+; Starts the tray program with the signed-in user's rights, not with this
+; installer's: the window of an elevated tray program would not take
+; commands from the user's programs (Windows keeps lower programs from
+; sending to higher ones), and its shared settings could be closed to them.
+; While the shell runs without elevation and this installer with it, the
+; shell is asked to start the program; otherwise it is started directly.
+Function StartTray
+  Push $0
+  Push $1
+  Push $2
+  StrCpy $2 0 ; the shell runs without elevation
+  System::Call 'user32::GetShellWindow() p.r0'
+  ${If} $0 P<> 0
+    System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r1)'
+    ; PROCESS_QUERY_LIMITED_INFORMATION
+    System::Call 'kernel32::OpenProcess(i 0x1000, i 0, i r1) p.r0'
+    ${If} $0 P<> 0
+      Push $0
+      Call IsElevated
+      Pop $1
+      System::Call 'kernel32::CloseHandle(p r0)'
+      ${If} $1 == 0
+        System::Call 'kernel32::GetCurrentProcess() p.r0'
+        Push $0
+        Call IsElevated
+        Pop $2
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  ${If} $2 == 1
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\TesselinTray.exe"'
+  ${Else}
+    Exec '"$INSTDIR\TesselinTray.exe"'
+  ${EndIf}
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; Whether the process whose handle is on the stack runs elevated: 1, 0, or
+; -1 when its token cannot be read.
+Function IsElevated
+  Exch $0
+  Push $1
+  Push $2
+  Push $3
+  StrCpy $3 -1
+  ; TOKEN_QUERY
+  System::Call 'advapi32::OpenProcessToken(p r0, i 8, *p .r1) i.r2'
+  ${If} $2 <> 0
+    ; TokenElevation (20): one DWORD, TokenIsElevated
+    System::Call 'advapi32::GetTokenInformation(p r1, i 20, *i .r3, i 4, *i .r2) i.r2'
+    ${If} $2 == 0
+      StrCpy $3 -1
+    ${ElseIf} $3 <> 0
+      StrCpy $3 1
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r1)'
+  ${EndIf}
+  StrCpy $0 $3
+  Pop $3
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
 
 Function .onInit
   SetRegView 64
