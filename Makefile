@@ -7,9 +7,18 @@ RELEASE := $(BUILD)/release
 WINDOWS := $(BUILD)/windows
 FUZZ    := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
+# An older build of the same sources, only its installer, for the upgrade and
+# update tests: its version is that of a source time in 2020 (OLDER_EPOCH,
+# 2020.01.01.0000). Its tray program looks for updates on a loopback HTTPS
+# server (a port of its own for each build folder) signed with a test key.
+OLDER   := $(BUILD)/windows-older
+OLDER_EPOCH := 1577836800
+OLDER_VERSION := 2020.01.01.0000
+OLDER_PORT := $(shell echo $$(( 20000 + $$(echo $(abspath $(BUILD)) | cksum | cut -d' ' -f1) % 20000 )))
+OLDER_KEY := $(abspath $(OLDER))/update-test-key.pem
 PACKAGES := $(shell sed -e 's/\#.*//' tools/debian-packages.txt)
 
-.PHONY: all setup native release windows test test-native test-windows demo bench fuzz clean
+.PHONY: all setup native release windows older test test-native test-windows demo bench fuzz dist clean
 
 all: native windows
 
@@ -32,7 +41,20 @@ $(RELEASE)/.configured: CMakePresets.json | setup
 	@touch $@
 
 $(WINDOWS)/.configured: CMakePresets.json | setup
-	cmake --preset windows -B $(WINDOWS) -DTESSELIN_HOST_BIN=$(abspath $(NATIVE))/bin >/dev/null
+	cmake --preset windows -B $(WINDOWS) -DTESSELIN_HOST_BIN=$(abspath $(NATIVE))/bin \
+	  -DTESSELIN_OLDER_SETUP=$(abspath $(OLDER))/installer/Tesselin-Setup-$(OLDER_VERSION).exe \
+	  -DTESSELIN_OLDER_UPDATE_KEY=$(OLDER_KEY) -DTESSELIN_OLDER_UPDATE_PORT=$(OLDER_PORT) >/dev/null
+	@touch $@
+
+# The older tree always builds with its own source time, so that a configure
+# it does by itself keeps its version.
+$(OLDER)/.configured: CMakePresets.json | native
+	mkdir -p $(OLDER)
+	[ -f $(OLDER_KEY) ] || openssl ecparam -name prime256v1 -genkey -noout -out $(OLDER_KEY)
+	$(NATIVE)/bin/sign-manifest --public-blob $(OLDER_KEY) >$(OLDER)/update-test-key.hex
+	SOURCE_DATE_EPOCH=$(OLDER_EPOCH) cmake --preset windows -B $(OLDER) -DTESSELIN_HOST_BIN=$(abspath $(NATIVE))/bin \
+	  -DTESSELIN_UPDATE_MANIFEST_URL=https://localhost:$(OLDER_PORT)/update.txt \
+	  -DTESSELIN_UPDATE_SIGNING_KEY_FILE=$(abspath $(OLDER))/update-test-key.hex >/dev/null
 	@touch $@
 
 native: setup $(NATIVE)/.configured
@@ -41,8 +63,11 @@ native: setup $(NATIVE)/.configured
 release: setup $(RELEASE)/.configured
 	cmake --build $(RELEASE) -j $(JOBS)
 
-windows: native $(WINDOWS)/.configured
+windows: native older $(WINDOWS)/.configured
 	cmake --build $(WINDOWS) -j $(JOBS)
+
+older: native $(OLDER)/.configured
+	SOURCE_DATE_EPOCH=$(OLDER_EPOCH) cmake --build $(OLDER) -j $(JOBS) --target installer
 
 test-native: native
 	ctest --test-dir $(NATIVE) -j $(JOBS) --output-on-failure
@@ -67,6 +92,13 @@ fuzz: native
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(FUZZ) -j $(JOBS)
 	tools/fuzz.sh $(FUZZ) $(FUZZ_SECONDS) $(JOBS) $(NATIVE)/bin/dictionaries
+
+# A release: the Windows deliverables, the installer, a zip and their digests
+# in dist/; with SIGNING_KEY=key.pem also the signed update.txt for the
+# installer at RELEASE_URL (tools/dist.sh).
+dist: native $(WINDOWS)/.configured
+	cmake --build $(WINDOWS) -j $(JOBS) --target installer
+	tools/dist.sh $(WINDOWS) $(NATIVE) dist
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,52 @@
+// The whole update path: an older build's tray program, whose manifest URL
+// names a loopback HTTPS server, is asked to "Update now". It fetches the
+// signed manifest offering this build, downloads the installer it names,
+// checks its digest and starts it; that installer replaces the older
+// installation and starts the newer tray program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/installer/InstallerSupport.h"
+
+namespace tesselin::installertest {
+namespace {
+
+constexpr wchar_t kVersion[] = L"" TESSELIN_VERSION_TEXT;
+constexpr int kUpdateNow = 1014;  // ID_UPDATE_NOW of the tray window
+
+TEST(UpdateTest, OlderTrayDownloadsChecksAndStartsTheNewerInstaller) {
+  const std::wstring older = PathFromEnvironment("TESSELIN_OLDER_SETUP");
+  const std::wstring published = PathFromEnvironment("TESSELIN_PUBLISHED_SETUP");
+  const std::wstring serverLog = PathFromEnvironment("TESSELIN_UPDATE_SERVER_LOG");
+  ASSERT_TRUE(FileExists(older) && FileExists(published));
+  ASSERT_TRUE(Uninstall());
+
+  ASSERT_EQ(RunInstaller(older, kSilent), 0);
+  ASSERT_TRUE(WaitFor([] { return TrayProcessId() != 0; }));
+  const DWORD olderTray = TrayProcessId();
+  ASSERT_NE(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion").value_or(L""), kVersion);
+
+  ASSERT_TRUE(PostMessageW(FindWindowW(L"TesselinTrayWindow", nullptr), WM_COMMAND, kUpdateNow, 0));
+
+  // The newer installer ran: this build is installed and its tray program runs.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion").value_or(L"") == kVersion &&
+               TrayProcessId() != 0 && TrayProcessId() != olderTray;
+      },
+      90000))
+      << "the newer installation did not come";
+  EXPECT_EQ(_wcsicmp(TrayProgramPath().c_str(), InstalledPath(L"TesselinTray.exe").c_str()), 0);
+  EXPECT_EQ(ReadFileBytes(InstalledPath(L"TesselinTIP.dll")), ReadFileBytes(TestProgramFolder() + L"TesselinTIP.dll"));
+
+  // What ran was the published installer, fetched from the server and stored in the per-user folder.
+  EXPECT_EQ(ReadFileBytes(PerUserFolder() + L"\\Tesselin-Update.exe"), ReadFileBytes(published));
+  const std::string log = ReadFileBytes(serverLog);
+  EXPECT_NE(log.find("/update.txt"), std::string::npos) << log;
+  EXPECT_NE(log.find("/Tesselin-Setup-"), std::string::npos) << log;
+  ASSERT_TRUE(Uninstall());
+}
+
+}  // namespace
+}  // namespace tesselin::installertest
