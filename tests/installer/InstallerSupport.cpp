@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "textservice/ServiceIds.h"
+#include "textservice/win/ServiceIds.h"
 
 namespace tesselin::installertest {
 namespace {

@@ -7,13 +7,14 @@
 
 #include <string>
 
+#include "TesselinVersion.h"
 #include "tests/installer/InstallerSupport.h"
-#include "textservice/ServiceIds.h"
+#include "textservice/win/ServiceIds.h"
 
 namespace tesselin::installertest {
 namespace {
 
-constexpr wchar_t kVersion[] = L"" TESSELIN_VERSION_TEXT;
+constexpr auto& kVersion = kVersionTextW;
 constexpr wchar_t kRunCommand[] = L"\"C:\\Program Files\\Tesselin\\TesselinTray.exe\"";
 // GUID_TFCAT_TIPCAP_SYSTRAYSUPPORT
 constexpr GUID kSystraySupport = {0x25504fb4, 0x7bab, 0x4bc1, {0x9c, 0x69, 0xcf, 0x81, 0x89, 0x0f, 0x0e, 0xf5}};

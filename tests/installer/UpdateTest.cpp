@@ -7,12 +7,13 @@
 
 #include <string>
 
+#include "TesselinVersion.h"
 #include "tests/installer/InstallerSupport.h"
 
 namespace tesselin::installertest {
 namespace {
 
-constexpr wchar_t kVersion[] = L"" TESSELIN_VERSION_TEXT;
+constexpr auto& kVersion = kVersionTextW;
 constexpr int kUpdateNow = 1014;  // ID_UPDATE_NOW of the tray window
 
 TEST(UpdateTest, OlderTrayDownloadsChecksAndStartsTheNewerInstaller) {

@@ -10,12 +10,13 @@
 #include <cstring>
 #include <string>
 
+#include "TesselinVersion.h"
 #include "tests/installer/InstallerSupport.h"
 
 namespace tesselin::installertest {
 namespace {
 
-constexpr wchar_t kVersion[] = L"" TESSELIN_VERSION_TEXT;
+constexpr auto& kVersion = kVersionTextW;
 
 // TimeDateStamp, SizeOfImage and CheckSum of a PE32+ header, as the tray's
 // stale-application scan compares them; all zero when the bytes are no such header.
