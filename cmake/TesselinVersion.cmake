@@ -8,6 +8,20 @@
 # commit changes: the files that git moves on every commit are configure
 # dependencies, and the header is rewritten only when its text changes.
 
+# Makes a file of the git folder (a path as git names it) a configure
+# dependency, when it exists.
+function(tesselin_configure_depends_on_git_file path)
+  execute_process(
+    COMMAND ${GIT_EXECUTABLE} rev-parse --git-path ${path}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE file
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  get_filename_component(file "${file}" ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR})
+  if(EXISTS "${file}")
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+  endif()
+endfunction()
+
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(TESSELIN_SOURCE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
 else()
@@ -23,35 +37,17 @@ else()
     message(FATAL_ERROR "The version comes from the last commit's time, but ${PROJECT_SOURCE_DIR} "
                         "is not a git checkout with a commit: set SOURCE_DATE_EPOCH instead.")
   endif()
-  # Configure again when HEAD moves (commit, amend, checkout, reset).
-  foreach(path HEAD logs/HEAD packed-refs)
-    execute_process(
-      COMMAND ${GIT_EXECUTABLE} rev-parse --git-path ${path}
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-      OUTPUT_VARIABLE tesselin_git_file
-      OUTPUT_STRIP_TRAILING_WHITESPACE)
-    get_filename_component(tesselin_git_file "${tesselin_git_file}" ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR})
-    if(EXISTS "${tesselin_git_file}")
-      set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${tesselin_git_file}")
-    endif()
-  endforeach()
+  # Configure again when HEAD moves (commit, amend, checkout, reset): HEAD,
+  # its log, and the branch it names, loose or packed.
   execute_process(
     COMMAND ${GIT_EXECUTABLE} symbolic-ref -q HEAD
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     OUTPUT_VARIABLE tesselin_git_branch
     OUTPUT_STRIP_TRAILING_WHITESPACE
     ERROR_QUIET)
-  if(tesselin_git_branch)
-    execute_process(
-      COMMAND ${GIT_EXECUTABLE} rev-parse --git-path ${tesselin_git_branch}
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-      OUTPUT_VARIABLE tesselin_git_file
-      OUTPUT_STRIP_TRAILING_WHITESPACE)
-    get_filename_component(tesselin_git_file "${tesselin_git_file}" ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR})
-    if(EXISTS "${tesselin_git_file}")
-      set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${tesselin_git_file}")
-    endif()
-  endif()
+  foreach(path HEAD logs/HEAD packed-refs ${tesselin_git_branch})
+    tesselin_configure_depends_on_git_file(${path})
+  endforeach()
 endif()
 
 if(NOT TESSELIN_SOURCE_EPOCH MATCHES "^[0-9]+$" OR TESSELIN_SOURCE_EPOCH GREATER 4294967295)

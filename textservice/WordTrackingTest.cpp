@@ -31,8 +31,7 @@ TEST(WordTracking, EachResetForgetsItsOwnParts) {
   const Case cases[] = {
       {"start over", [](WordTracking& t) { t.StartOver(); }, false, false, true, u""},
       {"caret on the kept word", [](WordTracking& t) { t.CaretMovedTo(u"teh"); }, true, false, true, u"pasted"},
-      {"caret on the previous word", [](WordTracking& t) { t.CaretMovedTo(u"house"); }, false, true, true,
-       u"pasted"},
+      {"caret on the previous word", [](WordTracking& t) { t.CaretMovedTo(u"house"); }, false, true, true, u"pasted"},
       {"caret on no word", [](WordTracking& t) { t.CaretMovedTo(u""); }, false, false, true, u"pasted"},
       {"stand aside", [](WordTracking& t) { t.StandAside(); }, false, false, true, u"pasted"},
       {"own edit under way", [](WordTracking& t) { t.OwnEditUnderWay(); }, true, false, false, u"pasted"},

@@ -128,6 +128,7 @@ class TextService final : public ITfTextInputProcessorEx,
   bool ReadCaretContext(TfEditCookie ec, ITfRange* selection, Language selected,
                         CaretContext& out);
   bool IsProseField(ITfContext* context, TfEditCookie ec);
+  CorrectionEngine& EngineFor(Language language) { return language == Language::German ? german_ : english_; }
 
   // The owed-key queue (TextServiceOwedKeys.cpp).
   // A withheld key whose effect the text service owes the document: its
@@ -157,7 +158,6 @@ class TextService final : public ITfTextInputProcessorEx,
   // whose place is not known yet belongs at the caret.
   bool SettleOwedKeys(TfEditCookie ec, ITfContext* context, bool caretUnmoved);
   void RetryOwedKeys(ComRef<ITfContext> context, int sessions, bool caretUnmoved);
-  CorrectionEngine& EngineFor(Language language) { return language == Language::German ? german_ : english_; }
 
   // Edit sessions that run a stepwise replacement (TextServiceSteps.cpp).
   HRESULT RequestWriteSession(ITfContext* context, ITfEditSession* session, bool* deferred);

@@ -7,8 +7,7 @@
 
 namespace tesselin {
 
-HRESULT TextService::RequestWriteSession(ITfContext* context, ITfEditSession* session,
-                                         bool* deferred) {
+HRESULT TextService::RequestWriteSession(ITfContext* context, ITfEditSession* session, bool* deferred) {
   HRESULT result = E_FAIL;
   HRESULT hr = context->RequestEditSession(clientId_, session, TF_ES_SYNC | TF_ES_READWRITE, &result);
   if (FAILED(hr)) return hr;
@@ -22,8 +21,7 @@ HRESULT TextService::RequestWriteSession(ITfContext* context, ITfEditSession* se
   return result;
 }
 
-void TextService::StepInSession(const std::shared_ptr<StepwiseReplacement>& run, TfEditCookie ec,
-                                bool continueLater) {
+void TextService::StepInSession(const std::shared_ptr<StepwiseReplacement>& run, TfEditCookie ec, bool continueLater) {
   run->Step(ec);
   RecordExpectedEcho(ec, *run);
   bool moreWork = run->MoreWork();
@@ -77,8 +75,7 @@ bool TextService::RunSteps(const std::shared_ptr<StepwiseReplacement>& run, Owed
       // A request that fails outright is tried again, a few times only.
       for (int attempt = 0; attempt < kRequestAttempts; ++attempt) {
         HRESULT result = E_FAIL;
-        if (SUCCEEDED(run->context->RequestEditSession(clientId_, session.Get(), TF_ES_READWRITE,
-                                                       &result))) {
+        if (SUCCEEDED(run->context->RequestEditSession(clientId_, session.Get(), TF_ES_READWRITE, &result))) {
           return true;
         }
       }

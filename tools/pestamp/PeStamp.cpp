@@ -7,7 +7,7 @@ constexpr size_t kNewHeaderPointer = 0x3C;  // e_lfanew in the DOS header
 constexpr size_t kCoffTimeDateStamp = 8;    // from the "PE\0\0" signature
 constexpr size_t kCoffOptionalSize = 20;
 constexpr size_t kOptionalHeader = 24;
-constexpr size_t kOptionalCheckSum = 64;    // the same in PE32 and PE32+
+constexpr size_t kOptionalCheckSum = 64;  // the same in PE32 and PE32+
 constexpr uint16_t kPe32Magic = 0x10B;
 constexpr uint16_t kPe32PlusMagic = 0x20B;
 
