@@ -95,6 +95,13 @@ TEST(UpgradeTest, NewerInstallerReplacesARunningInstallationInPlace) {
   EXPECT_NE(newerStamp, olderStamp);
   EXPECT_TRUE(application.Running());
   EXPECT_EQ(LoadedStamp(application.processId()), olderStamp);
+  // The new tray program finds that application still holding the old text
+  // service: its report names it "older".
+  const std::wstring report = L"C:\\stale-apps.txt";
+  DeleteFileW(report.c_str());
+  ASSERT_EQ(RunProcess(L"\"" + InstalledPath(L"TesselinTray.exe") + L"\" --stale-apps " + report), 0);
+  const std::string lines = ReadFileBytes(report);
+  EXPECT_NE(lines.find("older\ttexthost.exe\t"), std::string::npos) << lines;
   // A loaded DLL cannot be deleted (Wine keeps that rule too): it was moved
   // aside. The old tray program had ended, so its file simply went.
   EXPECT_TRUE(FileExists(InstalledPath(L"TesselinTIP.dll.1.old")));

@@ -167,6 +167,9 @@ TEST_F(StaleAppScanTest, AProcessThatLoadsTheDllLaterIsFoundOnceThirtySecondsHav
   const DWORD late = children_.Start(u"tool.exe", u"--window \"Late loader\" --load-on-message " + Quoted(oldDll_));
   HWND window = WaitForWindow(u"Late loader");
   ASSERT_NE(window, nullptr);
+  // Found by its title as soon as it is made; the scan lists only shown windows.
+  for (int i = 0; i < 250 && !IsWindowVisible(window); ++i) Sleep(20);
+  ASSERT_TRUE(IsWindowVisible(window));
   auto hasTool = [&] {
     for (const StaleAppEntry& entry : scanner.ScanAppsHoldingTip()) {
       if (entry.identity.key == u"tool.exe") return true;
