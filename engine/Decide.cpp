@@ -136,8 +136,9 @@ struct CorrectionEngine::Candidates {
   bool namesWanted = false;
   // The typed word's counts are those of a word in its own right.
   bool countsCommon = false;
-  // The counts table key of the typed word (the stem of an acronym plural).
-  std::u16string countsKey;
+  // The counts table key of the typed word (the stem of an acronym plural),
+  // a view of the word's features.
+  std::u16string_view countsKey;
 };
 
 // The candidates that survive the rules, and why the others fell.
@@ -295,13 +296,15 @@ CorrectionEngine::Candidates CorrectionEngine::SearchCandidates(const WordFeatur
   return found;
 }
 
-CorrectionEngine::Pruning CorrectionEngine::Prune(const WordFeatures& f, const Candidates& found) const {
+CorrectionEngine::Pruning CorrectionEngine::Prune(const WordFeatures& f, Candidates& found) const {
   const std::u16string& typed = f.typed;
   const std::u16string& low = f.low;
   const bool searching = found.searching;
   Pruning pruning;
+  // The pruning takes the search's answer over.
   std::optional<Candidate>& best = pruning.best;
-  best = found.best;
+  best = std::move(found.best);
+  found.best.reset();
 
   // Capitals: an acronym the counts table knows, or one too short to tell,
   // is kept, unless the answer is a near miss of a common word.
@@ -560,7 +563,7 @@ Decision CorrectionEngine::Decide(std::u16string_view context, bool contextReach
 
   const WordFeatures features = ReadWord(context, start, contextReachesDocumentStart);
   QuickExits exits = FindQuickExits(context, features);
-  const Candidates found = SearchCandidates(features, exits);
+  Candidates found = SearchCandidates(features, exits);
   Pruning pruning = Prune(features, found);
   if (pruning.capitalize) exits.fix = Capitalize(features.typed);
   Choice choice = Choose(features, exits, found, std::move(pruning));
