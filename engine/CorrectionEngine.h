@@ -98,7 +98,8 @@ class CorrectionEngine {
   bool PartnerLanguageKeeps(const WordFeatures& features) const;
   QuickExits FindQuickExits(std::u16string_view context, const WordFeatures& features) const;
   Candidates SearchCandidates(const WordFeatures& features, const QuickExits& exits) const;
-  Pruning Prune(const WordFeatures& features, const Candidates& found) const;
+  // Takes the search's answer over from `found`.
+  Pruning Prune(const WordFeatures& features, Candidates& found) const;
   // The name found is the answer rather than the word found.
   bool PrefersName(const Pruning& pruning) const;
   // The first completion is the likelier answer than the correction `best`.

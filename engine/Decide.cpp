@@ -80,6 +80,10 @@ std::u16string PreviousWord(std::u16string_view context, size_t start) {
 
 }  // namespace
 
+// The stages below are inlined into Decide, as one body: out of line, the
+// hand-over of their results costs a correctly typed word's decision a few
+// percent more time.
+
 // What the word itself says: its forms, its casing, where it stands, and
 // whether it is to be left as typed before anything is looked for.
 struct CorrectionEngine::WordFeatures {
@@ -136,8 +140,9 @@ struct CorrectionEngine::Candidates {
   bool namesWanted = false;
   // The typed word's counts are those of a word in its own right.
   bool countsCommon = false;
-  // The counts table key of the typed word (the stem of an acronym plural).
-  std::u16string countsKey;
+  // The counts table key of the typed word (the stem of an acronym plural),
+  // a view of the word's features.
+  std::u16string_view countsKey;
 };
 
 // The candidates that survive the rules, and why the others fell.
@@ -161,6 +166,7 @@ struct CorrectionEngine::Choice {
   bool replace = false;
 };
 
+[[gnu::always_inline]] inline
 CorrectionEngine::WordFeatures CorrectionEngine::ReadWord(std::u16string_view context, size_t start,
                                                           bool contextReachesDocumentStart) const {
   WordFeatures f;
@@ -213,6 +219,7 @@ CorrectionEngine::WordFeatures CorrectionEngine::ReadWord(std::u16string_view co
   return f;
 }
 
+[[gnu::always_inline]] inline
 bool CorrectionEngine::PartnerLanguageKeeps(const WordFeatures& f) const {
   if (partner_ == nullptr) return false;
   const std::u16string& low = f.low;
@@ -228,6 +235,7 @@ bool CorrectionEngine::PartnerLanguageKeeps(const WordFeatures& f) const {
          !German().SwapBeatsPartner(low) && !German().CompletionBeatsPartner(low, partnerCount);
 }
 
+[[gnu::always_inline]] inline
 CorrectionEngine::QuickExits CorrectionEngine::FindQuickExits(std::u16string_view context,
                                                               const WordFeatures& f) const {
   const std::u16string& typed = f.typed;
@@ -276,6 +284,7 @@ CorrectionEngine::QuickExits CorrectionEngine::FindQuickExits(std::u16string_vie
   return exits;
 }
 
+[[gnu::always_inline]] inline
 CorrectionEngine::Candidates CorrectionEngine::SearchCandidates(const WordFeatures& f,
                                                                 const QuickExits& exits) const {
   Candidates found;
@@ -295,13 +304,16 @@ CorrectionEngine::Candidates CorrectionEngine::SearchCandidates(const WordFeatur
   return found;
 }
 
-CorrectionEngine::Pruning CorrectionEngine::Prune(const WordFeatures& f, const Candidates& found) const {
+[[gnu::always_inline]] inline
+CorrectionEngine::Pruning CorrectionEngine::Prune(const WordFeatures& f, Candidates& found) const {
   const std::u16string& typed = f.typed;
   const std::u16string& low = f.low;
   const bool searching = found.searching;
   Pruning pruning;
+  // The pruning takes the search's answer over.
   std::optional<Candidate>& best = pruning.best;
-  best = found.best;
+  best = std::move(found.best);
+  found.best.reset();
 
   // Capitals: an acronym the counts table knows, or one too short to tell,
   // is kept, unless the answer is a near miss of a common word.
@@ -402,6 +414,7 @@ CorrectionEngine::Pruning CorrectionEngine::Prune(const WordFeatures& f, const C
   return pruning;
 }
 
+[[gnu::always_inline]] inline
 bool CorrectionEngine::PrefersName(const Pruning& pruning) const {
   const std::optional<Candidate>& nameBest = pruning.nameBest;
   const std::optional<Candidate>& best = pruning.best;
@@ -412,6 +425,7 @@ bool CorrectionEngine::PrefersName(const Pruning& pruning) const {
            mainLexicon_.Count(ToLower(best->word)) < kCommonWordCount));
 }
 
+[[gnu::always_inline]] inline
 bool CorrectionEngine::CompletionBeatsCorrection(const WordFeatures& f, const Candidate& best,
                                                  const CompletionEntry& completion) const {
   const std::u16string& low = f.low;
@@ -438,6 +452,7 @@ bool CorrectionEngine::CompletionBeatsCorrection(const WordFeatures& f, const Ca
                                     kCompletionLengthPenalty * diff / static_cast<double>(first.size())));
 }
 
+[[gnu::always_inline]] inline
 CorrectionEngine::Choice CorrectionEngine::Choose(const WordFeatures& f, const QuickExits& exits,
                                                   const Candidates& found, Pruning pruning) const {
   const std::u16string& typed = f.typed;
@@ -495,6 +510,7 @@ CorrectionEngine::Choice CorrectionEngine::Choose(const WordFeatures& f, const Q
   return choice;
 }
 
+[[gnu::always_inline]] inline
 void CorrectionEngine::Finish(const WordFeatures& f, const Candidates& found, Choice choice,
                               Decision& decision) const {
   const std::u16string& typed = f.typed;
@@ -560,7 +576,7 @@ Decision CorrectionEngine::Decide(std::u16string_view context, bool contextReach
 
   const WordFeatures features = ReadWord(context, start, contextReachesDocumentStart);
   QuickExits exits = FindQuickExits(context, features);
-  const Candidates found = SearchCandidates(features, exits);
+  Candidates found = SearchCandidates(features, exits);
   Pruning pruning = Prune(features, found);
   if (pruning.capitalize) exits.fix = Capitalize(features.typed);
   Choice choice = Choose(features, exits, found, std::move(pruning));
