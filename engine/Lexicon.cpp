@@ -442,52 +442,14 @@ void Lexicon::Build(std::u16string_view text) {
   tables.blockMaxCounts = owned->blockMaxCounts;
   storage_ = std::move(owned);
   mapped_ = false;
-  SetViews(tables);
-}
-
-Lexicon::Tables Lexicon::View() const {
-  Tables tables;
-  tables.keyText = keyText_;
-  tables.displayText = displayText_;
-  tables.entries = entries_;
-  tables.totalCount = totalCount_;
-  tables.firstLetterIndex = firstLetterIndex_;
-  tables.twoLetterIndex = twoLetterIndex_;
-  tables.indexLists = indexLists_;
-  tables.indexLetterMasks = indexLetterMasks_;
-  tables.indexCountWidths = indexCountWidths_;
-  tables.indexRepeatMasks = indexRepeatMasks_;
-  tables.casingVariants = casingVariants_;
-  tables.variantText = variantText_;
-  tables.searchSamples = searchSamples_;
-  tables.samplesByFirstUnit = samplesByFirstUnit_;
-  tables.blockMaxCounts = blockMaxCounts_;
-  return tables;
-}
-
-void Lexicon::SetViews(const Tables& tables) {
-  keyText_ = tables.keyText;
-  displayText_ = tables.displayText;
-  entries_ = tables.entries;
-  totalCount_ = tables.totalCount;
-  firstLetterIndex_ = tables.firstLetterIndex;
-  twoLetterIndex_ = tables.twoLetterIndex;
-  indexLists_ = tables.indexLists;
-  indexLetterMasks_ = tables.indexLetterMasks;
-  indexCountWidths_ = tables.indexCountWidths;
-  indexRepeatMasks_ = tables.indexRepeatMasks;
-  casingVariants_ = tables.casingVariants;
-  variantText_ = tables.variantText;
-  searchSamples_ = tables.searchSamples;
-  samplesByFirstUnit_ = tables.samplesByFirstUnit;
-  blockMaxCounts_ = tables.blockMaxCounts;
+  tables_ = tables;
 }
 
 bool Lexicon::Adopt(const Tables& tables, std::shared_ptr<const void> storage) {
   if (!Consistent(tables)) return false;
   storage_ = std::move(storage);
   mapped_ = true;
-  SetViews(tables);
+  tables_ = tables;
   return true;
 }
 
@@ -558,27 +520,27 @@ Lexicon::KeySample Lexicon::SampleOf(std::u16string_view word) {
 // touches a few neighbouring cache lines instead of one far line per step.
 uint32_t Lexicon::LowerBound(std::u16string_view lowerWord) const {
   // Samples of a smaller first unit are less than the word's, of a greater one greater.
-  auto first = searchSamples_.begin();
-  auto last = searchSamples_.end();
-  if (!lowerWord.empty() && lowerWord[0] < 256 && !samplesByFirstUnit_.empty()) {
-    first = searchSamples_.begin() + samplesByFirstUnit_[lowerWord[0]];
-    last = searchSamples_.begin() + samplesByFirstUnit_[lowerWord[0] + 1u];
+  auto first = tables_.searchSamples.begin();
+  auto last = tables_.searchSamples.end();
+  if (!lowerWord.empty() && lowerWord[0] < 256 && !tables_.samplesByFirstUnit.empty()) {
+    first = tables_.searchSamples.begin() + tables_.samplesByFirstUnit[lowerWord[0]];
+    last = tables_.searchSamples.begin() + tables_.samplesByFirstUnit[lowerWord[0] + 1u];
   }
   const auto [below, above] = std::equal_range(first, last, SampleOf(lowerWord));
   // A sample less than the word's is a key less than the word; one greater
   // is a key greater than the word.
-  const size_t from = below == searchSamples_.begin() ? 0 : (below - searchSamples_.begin() - 1) * kSampleStep;
-  const size_t to = std::min(entries_.size(), static_cast<size_t>(above - searchSamples_.begin()) * kSampleStep);
-  const auto it = std::lower_bound(entries_.begin() + from, entries_.begin() + to, lowerWord,
+  const size_t from = below == tables_.searchSamples.begin() ? 0 : (below - tables_.searchSamples.begin() - 1) * kSampleStep;
+  const size_t to = std::min(tables_.entries.size(), static_cast<size_t>(above - tables_.searchSamples.begin()) * kSampleStep);
+  const auto it = std::lower_bound(tables_.entries.begin() + from, tables_.entries.begin() + to, lowerWord,
                                    [this](const LexiconEntry& entry, std::u16string_view word) {
                                      return Key(entry) < word;
                                    });
-  return static_cast<uint32_t>(it - entries_.begin());
+  return static_cast<uint32_t>(it - tables_.entries.begin());
 }
 
 uint32_t Lexicon::Find(std::u16string_view lowerWord) const {
   const uint32_t at = LowerBound(lowerWord);
-  return at < entries_.size() && Key(entries_[at]) == lowerWord ? at : kNotFound;
+  return at < tables_.entries.size() && Key(tables_.entries[at]) == lowerWord ? at : kNotFound;
 }
 
 bool Lexicon::Contains(std::u16string_view word) const {
@@ -590,7 +552,7 @@ uint32_t Lexicon::Count(std::u16string_view word) const {
   LowerBuffer lower;
   if (!lower.Set(word)) return 0;
   const uint32_t found = Find(lower.View());
-  return found == kNotFound ? 0 : entries_[found].count;
+  return found == kNotFound ? 0 : tables_.entries[found].count;
 }
 
 std::optional<uint32_t> Lexicon::ListedCount(std::u16string_view word) const {
@@ -598,26 +560,26 @@ std::optional<uint32_t> Lexicon::ListedCount(std::u16string_view word) const {
   if (!lower.Set(word)) return std::nullopt;
   const uint32_t found = Find(lower.View());
   if (found == kNotFound) return std::nullopt;
-  return entries_[found].count;
+  return tables_.entries[found].count;
 }
 
 Lexicon::EntryRange Lexicon::NarrowByUnit(EntryRange within, size_t position, char16_t unit) const {
   // Keys that end at `position` sort first, then the keys by their unit there.
   const auto unitAt = [&](uint32_t i) {
-    const LexiconEntry& entry = entries_[i];
-    return position < entry.keyLength ? static_cast<int32_t>(keyText_[entry.keyOffset + position]) : -1;
+    const LexiconEntry& entry = tables_.entries[i];
+    return position < entry.keyLength ? static_cast<int32_t>(tables_.keyText[entry.keyOffset + position]) : -1;
   };
   // The samples hold the first eight units of every kSampleStep-th key (zero
   // where it has ended): within them each bound is found to a block of
   // entries without a look at the entries or the key text.
   const auto sampledUnitAt = [&](size_t k) {
-    const KeySample& sample = searchSamples_[k];
+    const KeySample& sample = tables_.searchSamples[k];
     const uint64_t packed = position < 4 ? sample.high >> (16 * (3 - position)) : sample.low >> (16 * (7 - position));
     const auto value = static_cast<int32_t>(packed & 0xFFFFu);
     return value == 0 ? -1 : value;
   };
   const auto target = static_cast<int32_t>(unit);
-  const uint32_t end = std::min<uint32_t>(within.end, static_cast<uint32_t>(entries_.size()));
+  const uint32_t end = std::min<uint32_t>(within.end, static_cast<uint32_t>(tables_.entries.size()));
   // The first entry of [from, end) whose unit is not below `target`, or above it.
   const auto partition = [&](uint32_t from, bool above) {
     const auto before = [&](int32_t value) { return above ? value <= target : value < target; };
@@ -659,27 +621,27 @@ uint32_t Lexicon::LowerBoundIn(EntryRange range, std::u16string_view lowerWord) 
   // of entries at either end.
   uint32_t low = range.begin;
   uint32_t high = range.end;
-  const auto firstSample = searchSamples_.begin() + (low + kSampleStep - 1) / kSampleStep;
-  const auto lastSample = searchSamples_.begin() + (high - 1) / kSampleStep + 1;
+  const auto firstSample = tables_.searchSamples.begin() + (low + kSampleStep - 1) / kSampleStep;
+  const auto lastSample = tables_.searchSamples.begin() + (high - 1) / kSampleStep + 1;
   if (firstSample < lastSample) {
     const auto [below, above] = std::equal_range(firstSample, lastSample, SampleOf(lowerWord));
-    if (below > firstSample) low = static_cast<uint32_t>((below - 1 - searchSamples_.begin()) * kSampleStep + 1);
-    if (above < lastSample) high = static_cast<uint32_t>((above - searchSamples_.begin()) * kSampleStep);
+    if (below > firstSample) low = static_cast<uint32_t>((below - 1 - tables_.searchSamples.begin()) * kSampleStep + 1);
+    if (above < lastSample) high = static_cast<uint32_t>((above - tables_.searchSamples.begin()) * kSampleStep);
   }
-  const auto it = std::lower_bound(entries_.begin() + low, entries_.begin() + high, lowerWord,
+  const auto it = std::lower_bound(tables_.entries.begin() + low, tables_.entries.begin() + high, lowerWord,
                                    [this](const LexiconEntry& entry, std::u16string_view word) {
                                      return Key(entry) < word;
                                    });
-  return static_cast<uint32_t>(it - entries_.begin());
+  return static_cast<uint32_t>(it - tables_.entries.begin());
 }
 
 std::optional<uint32_t> Lexicon::ListedCountIn(EntryRange range, std::u16string_view word) const {
   LowerBuffer lower;
-  if (range.Empty() || range.end > entries_.size() || !lower.Set(word)) return std::nullopt;
+  if (range.Empty() || range.end > tables_.entries.size() || !lower.Set(word)) return std::nullopt;
   const std::u16string_view low = lower.View();
   const uint32_t at = LowerBoundIn(range, low);
-  if (at == range.end || Key(entries_[at]) != low) return std::nullopt;
-  return entries_[at].count;
+  if (at == range.end || Key(tables_.entries[at]) != low) return std::nullopt;
+  return tables_.entries[at].count;
 }
 
 std::optional<uint32_t> Lexicon::ListedCountInList(const IndexList& list, std::u16string_view word) const {
@@ -701,8 +663,8 @@ size_t Lexicon::LongestKeyPrefix(std::u16string_view lowerWord) const {
     const auto [a, b] = std::mismatch(lowerWord.begin(), lowerWord.end(), key.begin(), key.end());
     return static_cast<size_t>(a - lowerWord.begin());
   };
-  size_t longest = at < entries_.size() ? shared(Key(entries_[at])) : 0;
-  if (at > 0) longest = std::max(longest, shared(Key(entries_[at - 1])));
+  size_t longest = at < tables_.entries.size() ? shared(Key(tables_.entries[at])) : 0;
+  if (at > 0) longest = std::max(longest, shared(Key(tables_.entries[at - 1])));
   return longest;
 }
 
@@ -711,29 +673,29 @@ bool Lexicon::ExactCase(std::u16string_view word) const {
   if (!lower.Set(word)) return false;
   const uint32_t found = Find(lower.View());
   if (found == kNotFound) return false;
-  const LexiconEntry& entry = entries_[found];
+  const LexiconEntry& entry = tables_.entries[found];
   const std::u16string_view preferred =
       entry.displayOffset == LexiconEntry::kNoDisplay
           ? Key(entry)
-          : std::u16string_view(displayText_.data() + entry.displayOffset, entry.keyLength);
+          : std::u16string_view(tables_.displayText.data() + entry.displayOffset, entry.keyLength);
   if (word == preferred) return true;
-  const auto run = std::lower_bound(casingVariants_.begin(), casingVariants_.end(), found,
+  const auto run = std::lower_bound(tables_.casingVariants.begin(), tables_.casingVariants.end(), found,
                                     [](const VariantRun& r, uint32_t entryNumber) { return r.entry < entryNumber; });
-  if (run == casingVariants_.end() || run->entry != found) return false;
-  const size_t end = run + 1 == casingVariants_.end() ? variantText_.size() : run[1].offset;
+  if (run == tables_.casingVariants.end() || run->entry != found) return false;
+  const size_t end = run + 1 == tables_.casingVariants.end() ? tables_.variantText.size() : run[1].offset;
   for (size_t offset = run->offset; offset < end; offset += entry.keyLength) {
-    if (word == std::u16string_view(variantText_.data() + offset, entry.keyLength)) return true;
+    if (word == std::u16string_view(tables_.variantText.data() + offset, entry.keyLength)) return true;
   }
   return false;
 }
 
 std::u16string Lexicon::DisplayForm(std::u16string_view lowerWord) const {
   const uint32_t found = Find(lowerWord);
-  if (found == kNotFound || entries_[found].displayOffset == LexiconEntry::kNoDisplay) {
+  if (found == kNotFound || tables_.entries[found].displayOffset == LexiconEntry::kNoDisplay) {
     return std::u16string(lowerWord);
   }
-  const LexiconEntry& entry = entries_[found];
-  return std::u16string(displayText_.data() + entry.displayOffset, entry.keyLength);
+  const LexiconEntry& entry = tables_.entries[found];
+  return std::u16string(tables_.displayText.data() + entry.displayOffset, entry.keyLength);
 }
 
 std::vector<std::pair<std::u16string, uint32_t>> Lexicon::CompletionsByPrefix(std::u16string_view prefix,
@@ -746,14 +708,14 @@ std::vector<std::pair<std::u16string, uint32_t>> Lexicon::CompletionsByPrefix(st
   // Its end is found by galloping, so a short run costs a few neighbouring
   // comparisons and a long one a binary search.
   const size_t begin = LowerBound(low);
-  const auto hasPrefix = [&](size_t i) { return Key(entries_[i]).starts_with(low); };
+  const auto hasPrefix = [&](size_t i) { return Key(tables_.entries[i]).starts_with(low); };
   size_t known = begin;  // every entry before this one has the prefix
   size_t probe = begin;
-  for (size_t step = 1; probe < entries_.size() && hasPrefix(probe); step *= 2) {
+  for (size_t step = 1; probe < tables_.entries.size() && hasPrefix(probe); step *= 2) {
     known = probe + 1;
     probe = begin + step;
   }
-  size_t end = std::min(probe, entries_.size());
+  size_t end = std::min(probe, tables_.entries.size());
   while (known < end) {
     const size_t mid = known + (end - known) / 2;
     if (hasPrefix(mid)) {
@@ -769,63 +731,63 @@ std::vector<std::pair<std::u16string, uint32_t>> Lexicon::CompletionsByPrefix(st
     // A whole block whose highest count is no more than the last kept one
     // changes nothing: each of its entries would be passed over below.
     if (i % kSampleStep == 0 && i + kSampleStep <= end && kept.size() == n &&
-        blockMaxCounts_[i / kSampleStep] <= entries_[kept.back()].count) {
+        tables_.blockMaxCounts[i / kSampleStep] <= tables_.entries[kept.back()].count) {
       i += kSampleStep - 1;
       continue;
     }
-    const uint32_t count = entries_[i].count;
-    if (kept.size() == n && count <= entries_[kept.back()].count) continue;
+    const uint32_t count = tables_.entries[i].count;
+    if (kept.size() == n && count <= tables_.entries[kept.back()].count) continue;
     const auto at = std::upper_bound(kept.begin(), kept.end(), count,
-                                     [this](uint32_t c, uint32_t k) { return c > entries_[k].count; });
+                                     [this](uint32_t c, uint32_t k) { return c > tables_.entries[k].count; });
     kept.insert(at, static_cast<uint32_t>(i));
     if (kept.size() > n) kept.pop_back();
   }
   result.reserve(kept.size());
-  for (const uint32_t k : kept) result.emplace_back(Key(entries_[k]), entries_[k].count);
+  for (const uint32_t k : kept) result.emplace_back(Key(tables_.entries[k]), tables_.entries[k].count);
   return result;
 }
 
 std::span<const uint32_t> Lexicon::EntriesByFirstLetter(char16_t ch, size_t length) const {
   if (length > kMaxWordLength) return {};
-  const auto* span = firstLetterIndex_.Find(FirstLetterKey(ToLower(ch), length));
-  return span == nullptr ? std::span<const uint32_t>() : std::span(indexLists_).subspan(span->offset, span->count);
+  const auto* span = tables_.firstLetterIndex.Find(FirstLetterKey(ToLower(ch), length));
+  return span == nullptr ? std::span<const uint32_t>() : std::span(tables_.indexLists).subspan(span->offset, span->count);
 }
 
 std::span<const uint32_t> Lexicon::EntriesByFirstTwo(char16_t ch1, char16_t ch2, size_t length) const {
   if (length > kMaxWordLength) return {};
-  const auto* span = twoLetterIndex_.Find(FirstTwoKey(ToLower(ch1), ToLower(ch2), length));
-  return span == nullptr ? std::span<const uint32_t>() : std::span(indexLists_).subspan(span->offset, span->count);
+  const auto* span = tables_.twoLetterIndex.Find(FirstTwoKey(ToLower(ch1), ToLower(ch2), length));
+  return span == nullptr ? std::span<const uint32_t>() : std::span(tables_.indexLists).subspan(span->offset, span->count);
 }
 
 Lexicon::IndexList Lexicon::ListAt(uint32_t offset, uint32_t count) const {
-  return {std::span(indexLists_).subspan(offset, count), indexLetterMasks_.data() + offset,
-          indexCountWidths_.data() + offset,
-          offset + count <= indexRepeatMasks_.size() ? indexRepeatMasks_.data() + offset : nullptr};
+  return {std::span(tables_.indexLists).subspan(offset, count), tables_.indexLetterMasks.data() + offset,
+          tables_.indexCountWidths.data() + offset,
+          offset + count <= tables_.indexRepeatMasks.size() ? tables_.indexRepeatMasks.data() + offset : nullptr};
 }
 
 Lexicon::IndexList Lexicon::ListByFirstLetter(char16_t ch, size_t length) const {
   if (length > kMaxWordLength) return {};
-  const auto* span = firstLetterIndex_.Find(FirstLetterKey(ToLower(ch), length));
+  const auto* span = tables_.firstLetterIndex.Find(FirstLetterKey(ToLower(ch), length));
   return span == nullptr ? IndexList() : ListAt(span->offset, span->count);
 }
 
 Lexicon::IndexList Lexicon::ListByFirstTwo(char16_t ch1, char16_t ch2, size_t length) const {
   if (length > kMaxWordLength) return {};
-  const auto* span = twoLetterIndex_.Find(FirstTwoKey(ToLower(ch1), ToLower(ch2), length));
+  const auto* span = tables_.twoLetterIndex.Find(FirstTwoKey(ToLower(ch1), ToLower(ch2), length));
   return span == nullptr ? IndexList() : ListAt(span->offset, span->count);
 }
 
 size_t Lexicon::TextBytes() const {
   if (mapped_) return 0;
-  return (keyText_.size() + displayText_.size() + variantText_.size()) * sizeof(char16_t);
+  return (tables_.keyText.size() + tables_.displayText.size() + tables_.variantText.size()) * sizeof(char16_t);
 }
 
 size_t Lexicon::TableBytes() const {
   if (mapped_) return 0;
-  return entries_.size_bytes() + indexLists_.size_bytes() + indexLetterMasks_.size_bytes() +
-         indexCountWidths_.size_bytes() + indexRepeatMasks_.size_bytes() + searchSamples_.size_bytes() +
-         samplesByFirstUnit_.size_bytes() + blockMaxCounts_.size_bytes() + casingVariants_.size_bytes() +
-         firstLetterIndex_.Slots().size_bytes() + twoLetterIndex_.Slots().size_bytes();
+  return tables_.entries.size_bytes() + tables_.indexLists.size_bytes() + tables_.indexLetterMasks.size_bytes() +
+         tables_.indexCountWidths.size_bytes() + tables_.indexRepeatMasks.size_bytes() + tables_.searchSamples.size_bytes() +
+         tables_.samplesByFirstUnit.size_bytes() + tables_.blockMaxCounts.size_bytes() + tables_.casingVariants.size_bytes() +
+         tables_.firstLetterIndex.Slots().size_bytes() + tables_.twoLetterIndex.Slots().size_bytes();
 }
 
 }  // namespace tesselin

@@ -48,7 +48,7 @@ class Lexicon {
     uint32_t end = 0;
     bool Empty() const { return begin >= end; }
   };
-  EntryRange AllEntries() const { return {0, static_cast<uint32_t>(entries_.size())}; }
+  EntryRange AllEntries() const { return {0, static_cast<uint32_t>(tables_.entries.size())}; }
   // The entries of `within`, whose keys all share their first `position`
   // units, that have `unit` at `position`: applied unit by unit, the run of
   // keys that begin with a word's first units, each step searching only the
@@ -93,28 +93,28 @@ class Lexicon {
   // empty key, count 0 and mask 0.
   // Defined here: the typo search calls them for thousands of entries a word.
   std::u16string_view KeyOf(uint32_t entryNumber) const {
-    return entryNumber < entries_.size() ? Key(entries_[entryNumber]) : std::u16string_view();
+    return entryNumber < tables_.entries.size() ? Key(tables_.entries[entryNumber]) : std::u16string_view();
   }
   uint32_t CountOf(uint32_t entryNumber) const {
-    return entryNumber < entries_.size() ? entries_[entryNumber].count : 0;
+    return entryNumber < tables_.entries.size() ? tables_.entries[entryNumber].count : 0;
   }
   uint32_t LetterMaskOf(uint32_t entryNumber) const {
-    return entryNumber < entries_.size() ? entries_[entryNumber].letterMask : 0;
+    return entryNumber < tables_.entries.size() ? tables_.entries[entryNumber].letterMask : 0;
   }
   // Starts fetching an entry's record into the cache ahead of its use: the
   // index lists visit entries scattered over the sorted table, and waiting
   // for each one in turn dominates the typo search.
   void PrefetchEntry(uint32_t entryNumber) const {
-    if (entryNumber < entries_.size()) __builtin_prefetch(&entries_[entryNumber]);
+    if (entryNumber < tables_.entries.size()) __builtin_prefetch(&tables_.entries[entryNumber]);
   }
   // The same for an entry's key; reads the entry's record.
   void PrefetchKey(uint32_t entryNumber) const {
-    if (entryNumber < entries_.size()) __builtin_prefetch(keyText_.data() + entries_[entryNumber].keyOffset);
+    if (entryNumber < tables_.entries.size()) __builtin_prefetch(tables_.keyText.data() + tables_.entries[entryNumber].keyOffset);
   }
 
-  size_t Size() const { return entries_.size(); }
-  bool Empty() const { return entries_.empty(); }
-  uint64_t TotalCount() const { return totalCount_; }
+  size_t Size() const { return tables_.entries.size(); }
+  bool Empty() const { return tables_.entries.empty(); }
+  uint64_t TotalCount() const { return tables_.totalCount; }
 
   // Heap bytes held: the three texts, and everything else; 0 for tables
   // used in place from a mapped image.
@@ -169,7 +169,7 @@ class Lexicon {
     // counts.
     std::span<const uint32_t> blockMaxCounts;
   };
-  Tables View() const;
+  const Tables& View() const { return tables_; }
   // Uses `tables` in place of a build, with `storage` keeping their bytes
   // alive. Tables read from outside are checked first: false, and the
   // lexicon left as it was, when an offset, an entry number or a size is
@@ -193,29 +193,14 @@ class Lexicon {
   uint32_t LowerBoundIn(EntryRange range, std::u16string_view lowerWord) const;
   IndexList ListAt(uint32_t offset, uint32_t count) const;
   std::u16string_view Key(const LexiconEntry& entry) const {
-    return {keyText_.data() + entry.keyOffset, entry.keyLength};
+    return {tables_.keyText.data() + entry.keyOffset, entry.keyLength};
   }
-  void SetViews(const Tables& tables);
 
-  // The tables below are views of `storage_`: the lexicon's own built
-  // tables, or a mapped image. Copies of a lexicon share them.
+  // The tables are views of `storage_`: the lexicon's own built tables, or
+  // a mapped image. Copies of a lexicon share them.
   std::shared_ptr<const void> storage_;
   bool mapped_ = false;
-  std::u16string_view keyText_;
-  std::u16string_view displayText_;
-  std::span<const LexiconEntry> entries_;
-  uint64_t totalCount_ = 0;
-  SpanMapView<uint32_t> firstLetterIndex_;
-  SpanMapView<uint64_t> twoLetterIndex_;
-  std::span<const uint32_t> indexLists_;
-  std::span<const uint32_t> indexLetterMasks_;
-  std::span<const uint8_t> indexCountWidths_;
-  std::span<const uint32_t> indexRepeatMasks_;
-  std::span<const VariantRun> casingVariants_;
-  std::u16string_view variantText_;
-  std::span<const KeySample> searchSamples_;
-  std::span<const uint32_t> samplesByFirstUnit_;
-  std::span<const uint32_t> blockMaxCounts_;
+  Tables tables_;
 };
 
 }  // namespace tesselin
