@@ -16,5 +16,8 @@ bool IsDigit(char16_t ch);
 bool IsAlphanumeric(char16_t ch);
 bool IsUpperCase(char16_t ch);
 bool IsLowerCase(char16_t ch);
+// The apostrophes a word may hold after an alphanumeric unit: U+0027 and the
+// curly quotes U+2018 and U+2019.
+inline bool IsApostrophe(char16_t ch) { return ch == u'\'' || ch == u'\u2018' || ch == u'\u2019'; }
 
 }  // namespace tesselin

@@ -15,7 +15,6 @@ constexpr size_t kMinWordLength = 2;
 constexpr size_t kMaxWordLength = 31;
 
 bool IsCurlyQuote(char16_t ch) { return ch == 0x2018 || ch == 0x2019; }
-bool IsApostrophe(char16_t ch) { return ch == u'\'' || IsCurlyQuote(ch); }
 
 std::vector<LearnedEntry>::iterator FindEntry(LearnedWordsList& list, std::u16string_view word) {
   return std::find_if(list.begin(), list.end(), [&](const LearnedEntry& e) { return e.word == word; });

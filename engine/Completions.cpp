@@ -19,7 +19,6 @@ constexpr int32_t kLearnedMinimumKept = 2;
 // The count every active learned word gets in the learned lexicon.
 constexpr std::u16string_view kLearnedCountText = u"10000";
 
-bool IsApostrophe(char16_t ch) { return ch == u'\'' || ch == u'\u2018' || ch == u'\u2019'; }
 
 void EraseWord(std::vector<CompletionEntry>& entries, std::u16string_view lowerWord) {
   std::erase_if(entries,

@@ -44,7 +44,6 @@ constexpr uint64_t kStrongCorrectionFactor = 100;
 // The typed word keeps its completion when its counts are this share of it.
 constexpr double kTypedShareOfCompletion = 0.3;
 
-bool IsApostrophe(char16_t ch) { return ch == u'\'' || ch == u'\u2018' || ch == u'\u2019'; }
 
 // Where the word ending at `end` begins: alphanumerics, and apostrophes that
 // follow an alphanumeric.

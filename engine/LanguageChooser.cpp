@@ -11,7 +11,6 @@
 namespace tesselin {
 namespace {
 
-bool IsApostrophe(char16_t ch) { return ch == u'\'' || ch == u'\u2018' || ch == u'\u2019'; }
 
 bool EndsSentenceOrLine(char16_t ch) {
   return ch == u'\n' || ch == u'\r' || ch == u'!' || ch == u'.' || ch == u'?';

@@ -27,7 +27,6 @@ const char* const kTags[] = {"en_US", "de_DE"};
 const char* const kSuffixes[] = {".txt", "_names.txt", "_contractions.txt", "_abbreviations.txt",
                                  "_noun_markers.txt", "_s_stems.txt", "_counts.bin"};
 
-bool IsApostrophe(char16_t c) { return c == u'\'' || c == 0x2018 || c == 0x2019; }
 
 // Resident memory of the process in bytes (0 where unknown).
 size_t ResidentBytes() {

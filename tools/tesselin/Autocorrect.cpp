@@ -7,7 +7,6 @@ namespace tesselin {
 
 namespace {
 
-bool IsApostrophe(char16_t ch) { return ch == u'\'' || ch == u'\u2018' || ch == u'\u2019'; }
 
 bool IsWordCharacter(char16_t ch) { return IsAlphanumeric(ch) || IsApostrophe(ch); }
 
