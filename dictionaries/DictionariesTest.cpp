@@ -154,12 +154,12 @@ TEST_F(BuiltDictionaries, ContractionsMapTypedFormsAndNoKeyIsACommonWord) {
   ContractionMap map;
   ASSERT_TRUE(LoadContractionsFile(map, PathOf("en_US_contractions.txt")));
   for (const auto& [key, written] : expected) {
-    const std::u16string* found = map.Find(key);
-    ASSERT_NE(found, nullptr) << EncodeUtf8(key);
+    const auto found = map.Find(key);
+    ASSERT_TRUE(found) << EncodeUtf8(key);
     EXPECT_EQ(*found, written);
   }
   for (const char16_t* word : {u"were", u"well", u"hell", u"ill", u"its", u"lets", u"shed"})
-    EXPECT_EQ(map.Find(word), nullptr) << EncodeUtf8(word);
+    EXPECT_FALSE(map.Find(word)) << EncodeUtf8(word);
 
   for (const std::string tag : {"en_US", "de_DE"}) {
     WordCounts counts;

@@ -76,7 +76,7 @@ void CorrectionEngine::InstallLearnedWords(const std::vector<LearnedWord>& list)
     if (learned.count < kLearnedMinimumKept) continue;
     // A word the list already spells this way needs no learning, unless typing
     // it would otherwise be taken for a contraction.
-    if (mainLexicon_.ExactCase(learned.word) && contractions_.Find(ToLower(learned.word)) == nullptr) {
+    if (mainLexicon_.ExactCase(learned.word) && !contractions_.Find(ToLower(learned.word))) {
       continue;
     }
     text.append(learned.word);

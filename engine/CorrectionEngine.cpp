@@ -34,7 +34,7 @@ bool CorrectionEngine::LoadLanguage(std::u16string_view folder, std::u16string_v
   if (image_) {
     mainLexicon_ = image_->main;
     namesLexicon_ = image_->names;
-    contractions_.Build(image_->contractionsText);
+    contractions_ = image_->contractions;
     abbreviations_.Build(image_->abbreviationsText);
     nounMarkers_.Build(image_->nounMarkersText);
     sStems_.Build(image_->sStemsText);

@@ -242,7 +242,7 @@ CorrectionEngine::QuickExits CorrectionEngine::FindQuickExits(std::u16string_vie
   QuickExits exits;
   exits.skip = f.leave || f.nameGenitive || f.learnedExact;
   if (!exits.skip) {
-    if (const std::u16string* found = contractions_.Find(low)) exits.contraction = *found;
+    if (const auto found = contractions_.Find(low)) exits.contraction = *found;
   }
   if (!exits.contraction && !exits.skip && !f.known && !f.stem.empty() && !f.capitalMidSentence) {
     if (f.stem.back() == u'e' && mainLexicon_.Contains(low + u"t")) {

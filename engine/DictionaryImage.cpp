@@ -82,7 +82,8 @@ enum Table : uint32_t {
   kNamesTables = kLexiconTableCount,
   kCountHashes = 2 * kLexiconTableCount,
   kCountValues,
-  kContractionsText,
+  kContractionText,
+  kContractionEntries,
   kAbbreviationsText,
   kNounMarkersText,
   kSStemsText,
@@ -96,6 +97,7 @@ static_assert(std::is_trivially_copyable_v<LexiconEntry> && sizeof(LexiconEntry)
 static_assert(std::is_trivially_copyable_v<FirstLetterSlot> && sizeof(FirstLetterSlot) == 12);
 static_assert(std::is_trivially_copyable_v<TwoLetterSlot> && sizeof(TwoLetterSlot) == 16);
 static_assert(sizeof(Lexicon::VariantRun) == 8 && sizeof(Lexicon::KeySample) == 16);
+static_assert(std::is_trivially_copyable_v<ContractionMap::Entry> && sizeof(ContractionMap::Entry) == 12);
 
 constexpr std::array<uint32_t, kLexiconTableCount> kLexiconElementBytes = {
     sizeof(char16_t),       sizeof(char16_t),      sizeof(LexiconEntry),       sizeof(FirstLetterSlot),
@@ -108,6 +110,7 @@ uint32_t ElementBytes(uint32_t table) {
   switch (table) {
     case kCountHashes: return sizeof(uint32_t);
     case kCountValues: return sizeof(uint8_t);
+    case kContractionEntries: return sizeof(ContractionMap::Entry);
     case kTotals: return sizeof(uint64_t);
     default: return sizeof(char16_t);
   }
@@ -288,7 +291,11 @@ std::shared_ptr<const DictionaryImage> MapAndCheck(std::u16string_view folder, s
     return nullptr;
   }
   image->counts = std::move(counts);
-  image->contractionsText = TextAt(file, directory, kContractionsText);
+  if (!image->contractions.Adopt({TextAt(file, directory, kContractionText),
+                                   TableAt<ContractionMap::Entry>(file, directory, kContractionEntries)},
+                                  mapped)) {
+    return nullptr;
+  }
   image->abbreviationsText = TextAt(file, directory, kAbbreviationsText);
   image->nounMarkersText = TextAt(file, directory, kNounMarkersText);
   image->sStemsText = TextAt(file, directory, kSStemsText);
@@ -361,7 +368,10 @@ bool WriteDictionaryImage(std::u16string_view folder, std::u16string_view tag, s
   writer.AddLexicon(names.View());
   writer.Add(counts.Hashes());
   writer.Add(counts.Values());
-  writer.AddText(DecodeContractionsText(bytes[kContractions]));
+  ContractionMap contractions;
+  contractions.Build(DecodeContractionsText(bytes[kContractions]));
+  writer.AddText(contractions.View().text);
+  writer.Add(contractions.View().entries);
   writer.AddText(DecodeWordListText(bytes[kAbbreviations]));
   writer.AddText(DecodeWordListText(bytes[kNounMarkers]));
   writer.AddText(DecodeWordListText(bytes[kSStems]));

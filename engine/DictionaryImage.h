@@ -22,10 +22,11 @@
 #include "common/MappedFile.h"
 #include "engine/Lexicon.h"
 #include "engine/WordCounts.h"
+#include "engine/WordSet.h"
 
 namespace tesselin {
 
-inline constexpr uint32_t kDictionaryImageVersion = 1;
+inline constexpr uint32_t kDictionaryImageVersion = 2;
 
 // "<folder><tag>_image.bin".
 std::u16string DictionaryImagePath(std::u16string_view folder, std::u16string_view tag);
@@ -49,11 +50,11 @@ struct DictionaryImage {
   Lexicon names;
   // The counts table, shared by every engine that uses this image.
   std::shared_ptr<const WordCounts> counts;
-  std::u16string_view contractionsText;
+  ContractionMap contractions;
   std::u16string_view abbreviationsText;
   std::u16string_view nounMarkersText;
   std::u16string_view sStemsText;
-  // Keeps the texts above alive.
+  // Keeps the word-set texts above alive.
   std::shared_ptr<const MappedFile> file;
 };
 

@@ -134,7 +134,7 @@ TEST_F(DictionaryImageTest, AnImageGivesTheAnswersOfTheTextFilesFromItsMapping) 
 // files, with the same answers as ever.
 TEST_F(DictionaryImageTest, AnUnusableImageFallsBackToTheTextFiles) {
   const std::vector<TableSpan> tables = TablesOf(image_);
-  ASSERT_EQ(tables.size(), 35u);
+  ASSERT_EQ(tables.size(), 36u);
   struct Damage {
     std::string name;
     std::function<void(std::string&)> apply;
@@ -176,16 +176,20 @@ TEST_F(DictionaryImageTest, AnUnusableImageFallsBackToTheTextFiles) {
 // tables point outside themselves is refused, not read.
 TEST_F(DictionaryImageTest, TablesThatPointOutsideThemselvesAreRefusedDespiteAMatchingChecksum) {
   const std::vector<TableSpan> tables = TablesOf(image_);
-  std::string bytes = image_;
-  // The first entry's key offset (main lexicon, table 2) far beyond the key text.
-  const uint32_t far = 0x7FFFFFF0u;
-  std::memcpy(bytes.data() + tables[2].offset, &far, sizeof far);
-  const uint64_t checksum = ImageChecksum(std::string_view(bytes).substr(64));
-  std::memcpy(bytes.data() + 24, &checksum, sizeof checksum);
-  WriteBytes(imagePath_, bytes);
-  const auto engine = Load();
-  EXPECT_FALSE(engine->MainLexicon().Mapped());
-  EXPECT_EQ(Answer(*engine), reference_);
+  // The first entry's text offset far beyond its text: of the main lexicon
+  // (table 2) and of the contractions (table 31).
+  for (const size_t table : {size_t{2}, size_t{31}}) {
+    SCOPED_TRACE(table);
+    std::string bytes = image_;
+    const uint32_t far = 0x7FFFFFF0u;
+    std::memcpy(bytes.data() + tables[table].offset, &far, sizeof far);
+    const uint64_t checksum = ImageChecksum(std::string_view(bytes).substr(64));
+    std::memcpy(bytes.data() + 24, &checksum, sizeof checksum);
+    WriteBytes(imagePath_, bytes);
+    const auto engine = Load();
+    EXPECT_FALSE(engine->MainLexicon().Mapped());
+    EXPECT_EQ(Answer(*engine), reference_);
+  }
 }
 
 TEST_F(DictionaryImageTest, AnImageOfOtherTextFilesIsNotUsed) {

@@ -30,9 +30,9 @@ TEST(DictionaryLoader, ReadsUtf8Files) {
 
   ContractionMap map;
   ASSERT_TRUE(LoadContractionsFile(map, folder.Write("contractions.txt", "dont don't\r\nIm I'm\r\nwont\r\n")));
-  ASSERT_NE(map.Find(u"dont"), nullptr);
+  ASSERT_TRUE(map.Find(u"dont"));
   EXPECT_EQ(*map.Find(u"dont"), u"don't");
-  ASSERT_NE(map.Find(u"im"), nullptr);
+  ASSERT_TRUE(map.Find(u"im"));
   EXPECT_EQ(*map.Find(u"im"), u"I'm");
   EXPECT_EQ(map.Size(), 2u);
 }
@@ -52,7 +52,7 @@ TEST(DictionaryLoader, UnreadableFileLeavesStructuresAsTheyWere) {
   }
   EXPECT_TRUE(lexicon.Contains(u"kept"));
   EXPECT_TRUE(set.Contains(u"kept"));
-  EXPECT_NE(map.Find(u"kept"), nullptr);
+  EXPECT_TRUE(map.Find(u"kept"));
 
   // A file that opens replaces the content, even when no line is valid.
   const std::u16string empty = folder.Write("empty.txt", "");

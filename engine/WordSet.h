@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace tesselin {
@@ -30,17 +33,39 @@ class WordSet {
   std::unordered_set<std::u16string, U16StringHash, std::equal_to<>> items_;
 };
 
+// Typed contraction keys and their written forms, as two flat tables sorted
+// by key: built from the file text, or adopted in place from a mapped image.
+// Copies share the tables.
 class ContractionMap {
  public:
+  // One key: its units at `offset` in the text, its replacement's right after.
+  struct Entry {
+    uint32_t offset = 0;
+    uint32_t keyLength = 0;
+    uint32_t replacementLength = 0;
+  };
+  struct Tables {
+    std::u16string_view text;
+    std::span<const Entry> entries;  // by key, each key once
+  };
+
   // Contractions file text: "key replacement" per line; the first key wins.
-  void Build(std::u16string_view text);
-  // The replacement for a lower-cased key, or null.
-  const std::u16string* Find(std::u16string_view lowerKey) const;
-  bool Empty() const { return map_.empty(); }
-  size_t Size() const { return map_.size(); }
+  void Build(std::u16string_view fileText);
+  // Uses `tables`, which `storage` keeps alive, when every entry lies within
+  // the text and has a replacement; false, leaving the map as it was, otherwise.
+  bool Adopt(const Tables& tables, std::shared_ptr<const void> storage);
+
+  // The replacement for a lower-cased key, or nothing.
+  std::optional<std::u16string_view> Find(std::u16string_view lowerKey) const;
+  bool Empty() const { return tables_.entries.empty(); }
+  size_t Size() const { return tables_.entries.size(); }
+  const Tables& View() const { return tables_; }
 
  private:
-  std::unordered_map<std::u16string, std::u16string, U16StringHash, std::equal_to<>> map_;
+  std::u16string_view KeyOf(const Entry& entry) const { return tables_.text.substr(entry.offset, entry.keyLength); }
+
+  Tables tables_;
+  std::shared_ptr<const void> storage_;
 };
 
 }  // namespace tesselin

@@ -55,11 +55,11 @@ TEST(ContractionMap, TwoTokensFirstKeyWins) {
   } cases[] = {{u"dont", u"don't"}, {u"im", u"I'm"},   {u"cant", u"can't"}, {u"#", u"hash"},
                {u"wont", u"won't"}, {u"single", nullptr}, {u"Im", nullptr},  {u"do-not", nullptr}};
   for (const auto& c : cases) {
-    const std::u16string* found = map.Find(c.key);
+    const auto found = map.Find(c.key);
     if (c.replacement == nullptr) {
-      EXPECT_EQ(found, nullptr);
+      EXPECT_FALSE(found) << EncodeUtf8(c.key);
     } else {
-      ASSERT_NE(found, nullptr);
+      ASSERT_TRUE(found) << EncodeUtf8(c.key);
       EXPECT_EQ(*found, c.replacement);
     }
   }

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (contractions.Size() != expectedMap.size() || set.Size() != expectedSet.size()) std::abort();
   for (const auto& [key, replacement] : expectedMap) {
-    const std::u16string* found = contractions.Find(key);
+    const auto found = contractions.Find(key);
     if (!found || *found != replacement) std::abort();
   }
   for (const std::u16string& item : expectedSet) {
