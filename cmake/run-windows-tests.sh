@@ -18,6 +18,16 @@ exec 9>"$fifo"
 /usr/lib/wine/wine64 cmd.exe /c exit >/dev/null 2>&1 9>&-
 ctest --test-dir "$build" "$@" 9>&-
 rc=$?
+# A failure's output scrolls far up in a parallel run: repeat the end of each
+# failed test's output last, where a CI summary shows it.
+if [ $rc != 0 ] && [ -f "$build/Testing/Temporary/LastTestsFailed.log" ]; then
+  while IFS=: read -r _ name; do
+    echo "==== end of the output of $name"
+    awk -v name="$name" '$0 ~ ("^[0-9]+/[0-9]+ Testing: " name "$") {on = 1; next}
+                         on && $0 ~ ("^\"" name "\" end time") {on = 0}
+                         on' "$build/Testing/Temporary/LastTest.log" | grep -v '^\[       OK \]\|^\[ RUN      \]' | tail -40
+  done <"$build/Testing/Temporary/LastTestsFailed.log"
+fi
 # Closing the pipe ends the keeper; ending the server ends whatever is left.
 exec 9>&-
 /usr/lib/wine/wineserver -k 2>/dev/null

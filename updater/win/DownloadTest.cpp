@@ -145,7 +145,7 @@ TEST(RunUpdateInstaller, StartsTheCheckedInstallerHiddenWithTheSilentParameters)
   EXPECT_FALSE(MoveFileExW(path.c_str(), (folder + L"\\moved.exe").c_str(), MOVEFILE_REPLACE_EXISTING));
 
   ASSERT_TRUE(updater.RunUpdateInstaller(window.Handle()));
-  const std::optional<std::string> run = WaitForFile(record, 20000);
+  const std::optional<std::string> run = WaitForFile(record, 60000);
   ASSERT_TRUE(run);
   EXPECT_EQ(*run, "/VERYSILENT /SUPPRESSMSGBOXES /NORESTART\n" + std::to_string(SW_HIDE) + "\n");
   // Started once: the hold is given up, and a second start needs a new check.

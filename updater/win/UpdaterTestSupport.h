@@ -56,7 +56,10 @@ class MessageWindow {
   MessageWindow& operator=(const MessageWindow&) = delete;
 
   HWND Handle() const { return window_; }
-  std::optional<WPARAM> Wait(UINT message, DWORD timeoutMs = 20000) const;
+  // The default is for messages that must come: long enough for a 64 MiB
+  // download over TLS while a whole parallel test run loads the machine,
+  // and only ever waited out by a failing test.
+  std::optional<WPARAM> Wait(UINT message, DWORD timeoutMs = 120000) const;
 
  private:
   HWND window_ = nullptr;
