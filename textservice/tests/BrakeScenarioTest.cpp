@@ -81,7 +81,7 @@ TEST(BrakeScenario, AVerySlowRefreshEngagesTheBrakeAndTheTextServiceThenStandsAs
 
   // In any document kind and key pattern, for the rest of the process.
   MoveToNewDocument(*host, {tsfhost::LockPolicy::RefuseSync, tsfhost::KeyCallPattern::EveryKey});
-  keys.Type(u"I saw teh ");
+  host->keyboard().Type(u"I saw teh ");  // the new document's driver
   host->Pump();
   EXPECT_EQ(host->context()->text(), u"I saw teh ");
   ExpectStandsAside(*host, u"I saw teh ");

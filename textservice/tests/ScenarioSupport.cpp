@@ -56,6 +56,11 @@ std::vector<std::string> LearnedFileLines(size_t minLines) {
   return lines;
 }
 
+void PublishLearnedWordsFile(const std::string& text) {
+  ReplaceLearnedWordsFile(text);
+  Writer().BumpLearnedGeneration();
+}
+
 void SetShowPopup(bool show) { Writer().SetShowPopup(show); }
 
 void ExcludeThisApplication(bool exclude) {

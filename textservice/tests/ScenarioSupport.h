@@ -20,6 +20,10 @@ void PrepareUserState();
 // appends have landed (waits until the file holds at least minLines lines).
 std::vector<std::string> LearnedFileLines(size_t minLines = 0);
 
+// Replaces the learned-words file and announces it, as the tray program does
+// when the user forgets words.
+void PublishLearnedWordsFile(const std::string& text);
+
 // Switches the suggestion window setting, as the tray menu would.
 void SetShowPopup(bool show);
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/LearnedWords.h"
+#include "textservice/win/LearnedWordsReload.h"
 #include "common/win/Settings.h"
 #include "common/win/WinHandles.h"
 #include "engine/CorrectionEngine.h"
@@ -186,6 +187,8 @@ class TextService final : public ITfTextInputProcessorEx,
   void Learn(const std::u16string& word, bool typed);
   void ReloadLearnedWords();
   void InstallLearnedWords();
+  // Takes in a background reload that has finished.
+  void TakeInLearnedWordsReload();
 
   // Refresh.
   void RefreshAtCaret(ITfContext* context, TfEditCookie ec);
@@ -240,6 +243,11 @@ class TextService final : public ITfTextInputProcessorEx,
   RecentWords recentWords_;
   LearnedWordsList learnedWords_;
   uint32_t learnedGenerationSeen_ = 0xFFFFFFFFu;
+  // The reload of a large file under way in the background, if any.
+  std::shared_ptr<LearnedWordsReload> learnedReload_;
+  // Words learned or unlearned here so far: a reload that began before one
+  // read the file without its record.
+  uint32_t learnedEdits_ = 0;
   HKL lastKeyboardLayout_ = nullptr;
 
   // Keys.

@@ -22,17 +22,38 @@ void TextService::EnsureDictionariesLoaded() {
 }
 
 void TextService::InstallLearnedWords() {
-  std::vector<LearnedWord> list;
-  list.reserve(learnedWords_.size());
-  for (const LearnedEntry& entry : learnedWords_) list.push_back({entry.word, entry.count});
+  const std::vector<LearnedWord> list = EngineLearnedWords(learnedWords_);
   english_.InstallLearnedWords(list);
   german_.InstallLearnedWords(list);
 }
 
 void TextService::ReloadLearnedWords() {
   learnedGenerationSeen_ = ReadLearnedGeneration();
+  // A reload still under way read an older file.
+  learnedReload_.reset();
+  if (LearnedWordsFileIsLarge()) {
+    // Until it is taken in, the engines keep the words they have.
+    learnedReload_ = LearnedWordsReload::Start(english_.LearnedMaker(), german_.LearnedMaker(), learnedEdits_);
+    return;
+  }
   learnedWords_ = ParseLearnedWords(ReadLearnedWordsFile());
   InstallLearnedWords();
+}
+
+void TextService::TakeInLearnedWordsReload() {
+  if (!learnedReload_) return;
+  std::optional<LearnedWordsReload::Result> result = learnedReload_->TakeResult();
+  if (!result) return;
+  if (learnedReload_->EditsAtStart() != learnedEdits_) {
+    // A word learned or unlearned here since it began is in the file now,
+    // but not in what it read: read again.
+    learnedReload_ = LearnedWordsReload::Start(english_.LearnedMaker(), german_.LearnedMaker(), learnedEdits_);
+    return;
+  }
+  learnedReload_.reset();
+  learnedWords_ = std::move(result->list);
+  english_.AdoptLearnedLexicon(std::move(result->english));
+  german_.AdoptLearnedLexicon(std::move(result->german));
 }
 
 void TextService::Learn(const std::u16string& word, bool typed) {
@@ -45,6 +66,7 @@ void TextService::Learn(const std::u16string& word, bool typed) {
     AddLearnedWord(learnedWords_, entry);
     record += WordRecordLine(word);
   }
+  ++learnedEdits_;
   InstallLearnedWords();
   keys_.lastLearnedWord = word;
   RunInBackground([record = std::move(record)] { AppendLearnedWordRecord(record); });
@@ -52,6 +74,7 @@ void TextService::Learn(const std::u16string& word, bool typed) {
 
 void TextService::Unlearn(const std::u16string& word) {
   TakeBackLearnedWord(learnedWords_, StraightenApostrophes(word));
+  ++learnedEdits_;
   InstallLearnedWords();
   RunInBackground([record = TakeBackRecordLine(word)] { AppendLearnedWordRecord(record); });
 }

@@ -162,6 +162,7 @@ void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
   EnsureDictionariesLoaded();
   const RefreshSettings settings = ReadRefreshSettings();
   if (settings.learnedGeneration != learnedGenerationSeen_) ReloadLearnedWords();
+  TakeInLearnedWordsReload();
 
   ComRef<ITfContextView> view;
   if (!context || FAILED(context->GetActiveView(view.Put())) || !view) {
