@@ -70,21 +70,25 @@ std::vector<CompletionEntry> CorrectionEngine::CompletionList(std::u16string_vie
   return entries;
 }
 
-void CorrectionEngine::InstallLearnedWords(const std::vector<LearnedWord>& list) {
+Lexicon LearnedLexiconMaker::Make(const std::vector<LearnedWord>& list) const {
   std::u16string text;
   for (const LearnedWord& learned : list) {
     if (learned.count < kLearnedMinimumKept) continue;
     // A word the list already spells this way needs no learning, unless typing
     // it would otherwise be taken for a contraction.
-    if (mainLexicon_.ExactCase(learned.word) && !contractions_.Find(ToLower(learned.word))) {
-      continue;
-    }
+    if (main_.ExactCase(learned.word) && !contractions_.Find(ToLower(learned.word))) continue;
     text.append(learned.word);
     text.push_back(u' ');
     text.append(kLearnedCountText);
     text.push_back(u'\n');
   }
-  learnedLexicon_.Build(text);
+  Lexicon lexicon;
+  lexicon.Build(text);
+  return lexicon;
+}
+
+void CorrectionEngine::InstallLearnedWords(const std::vector<LearnedWord>& list) {
+  AdoptLearnedLexicon(LearnedMaker().Make(list));
 }
 
 bool CorrectionEngine::IsUnknownWord(std::u16string_view word) const {

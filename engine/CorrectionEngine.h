@@ -36,6 +36,23 @@ struct LearnedWord {
   int32_t count = 0;
 };
 
+// Makes an engine's learned lexicon from a list. It holds what that reads
+// of the engine (the main lexicon and the contractions) as copies that share
+// the engine's tables, so it can work on another thread while the engine
+// answers, or after the engine is gone.
+class LearnedLexiconMaker {
+ public:
+  Lexicon Make(const std::vector<LearnedWord>& list) const;
+
+ private:
+  friend class CorrectionEngine;
+  LearnedLexiconMaker(const Lexicon& main, const ContractionMap& contractions)
+      : main_(main), contractions_(contractions) {}
+
+  Lexicon main_;
+  ContractionMap contractions_;
+};
+
 class CorrectionEngine {
  public:
   // An empty engine: empty lists, default keyboard rows, empty counts, no partner.
@@ -72,6 +89,10 @@ class CorrectionEngine {
   std::vector<CompletionEntry> CompletionList(std::u16string_view typed) const;
   // Rebuilds the learned lexicon from the user's list.
   void InstallLearnedWords(const std::vector<LearnedWord>& list);
+  // The same in two halves: the making, which may run on another thread,
+  // and taking the result in.
+  LearnedLexiconMaker LearnedMaker() const { return {mainLexicon_, contractions_}; }
+  void AdoptLearnedLexicon(Lexicon lexicon) { learnedLexicon_ = std::move(lexicon); }
   // The word is unknown everywhere (the condition for offering to learn it).
   bool IsUnknownWord(std::u16string_view word) const;
 

@@ -260,7 +260,7 @@ std::shared_ptr<const DictionaryImage> MapAndCheck(std::u16string_view folder, s
   // Built from the text files that are there now: a few file stamps, before
   // the whole image is read.
   if (!BuiltFromFilesThere(file, folder, tag)) return nullptr;
-  // Summed by helper threads while this one checks the tables.
+  // Summed by a helper thread while this one checks the tables.
   ParallelImageChecksum checksum(file.substr(sizeof(Header)));
 
   const auto* directory = reinterpret_cast<const TableRecord*>(file.data() + sizeof(Header) +
