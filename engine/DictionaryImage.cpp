@@ -15,7 +15,6 @@
 #include "common/FileRead.h"
 #include "common/Utf8.h"
 #include "engine/DictionaryLoader.h"
-#include "engine/ImageChecksum.h"
 
 namespace tesselin {
 
@@ -115,6 +114,12 @@ uint32_t ElementBytes(uint32_t table) {
     case kTotals: return sizeof(uint64_t);
     default: return sizeof(char16_t);
   }
+}
+
+uint64_t Load64(const char* p) {
+  uint64_t value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
 }
 
 std::u16string SourcePath(std::u16string_view folder, std::u16string_view tag, size_t source) {
@@ -258,10 +263,9 @@ std::shared_ptr<const DictionaryImage> MapAndCheck(std::u16string_view folder, s
   if (file.size() < front) return nullptr;
 
   // Built from the text files that are there now: a few file stamps, before
-  // the whole image is read.
+  // the whole image is read for its checksum.
   if (!BuiltFromFilesThere(file, folder, tag)) return nullptr;
-  // Summed by a helper thread while this one checks the tables.
-  ParallelImageChecksum checksum(file.substr(sizeof(Header)));
+  if (ImageChecksum(file.substr(sizeof(Header))) != header.checksum) return nullptr;
 
   const auto* directory = reinterpret_cast<const TableRecord*>(file.data() + sizeof(Header) +
                                                                 kSourceSuffixes.size() * sizeof(SourceRecord));
@@ -295,9 +299,6 @@ std::shared_ptr<const DictionaryImage> MapAndCheck(std::u16string_view folder, s
   image->abbreviationsText = TextAt(file, directory, kAbbreviationsText);
   image->nounMarkersText = TextAt(file, directory, kNounMarkersText);
   image->sStemsText = TextAt(file, directory, kSStemsText);
-  // The checks above read any bytes safely; nothing of the image is used
-  // before its checksum matches.
-  if (checksum.Finish() != header.checksum) return nullptr;
   image->file = std::move(mapped);
   return image;
 }
@@ -306,6 +307,36 @@ std::shared_ptr<const DictionaryImage> MapAndCheck(std::u16string_view folder, s
 
 std::u16string DictionaryImagePath(std::u16string_view folder, std::u16string_view tag) {
   return std::u16string(folder) + std::u16string(tag) + u"_image.bin";
+}
+
+uint64_t ImageChecksum(std::string_view bytes) {
+  // Four independent lanes let the sums run in parallel; the second sum of
+  // each lane makes the order of words count, not only their values.
+  uint64_t a[4] = {1, 2, 3, 4};
+  uint64_t b[4] = {0, 0, 0, 0};
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  for (; end - p >= 32; p += 32) {
+    for (int lane = 0; lane < 4; ++lane) {
+      a[lane] += Load64(p + 8 * lane);
+      b[lane] += a[lane];
+    }
+  }
+  for (int lane = 0; end - p > 0; ++lane, p += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, std::min<size_t>(8, static_cast<size_t>(end - p)));
+    a[lane] += word;
+    b[lane] += a[lane];
+  }
+  uint64_t h = bytes.size() * 0x9E3779B97F4A7C15ull;
+  for (int lane = 0; lane < 4; ++lane) {
+    for (const uint64_t sum : {a[lane], b[lane]}) {
+      h ^= sum;
+      h *= 0xFF51AFD7ED558CCDull;
+      h ^= h >> 33;
+    }
+  }
+  return h;
 }
 
 bool WriteDictionaryImage(std::u16string_view folder, std::u16string_view tag, std::string& error) {

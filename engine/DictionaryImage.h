@@ -20,7 +20,6 @@
 #include <string_view>
 
 #include "common/MappedFile.h"
-#include "engine/ImageChecksum.h"
 #include "engine/Lexicon.h"
 #include "engine/WordCounts.h"
 #include "engine/WordSet.h"
@@ -31,6 +30,11 @@ inline constexpr uint32_t kDictionaryImageVersion = 2;
 
 // "<folder><tag>_image.bin".
 std::u16string DictionaryImagePath(std::u16string_view folder, std::u16string_view tag);
+
+// The checksum of the image and of its source files: four interleaved
+// Fletcher sums over 64-bit words, fast enough to check a whole image at
+// every load; any change of a single bit changes it.
+uint64_t ImageChecksum(std::string_view bytes);
 
 // Builds the language's tables from its text files in `folder` and writes
 // them as its image (through a ".new" file moved over the old one). False,

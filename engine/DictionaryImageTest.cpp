@@ -243,24 +243,5 @@ TEST(ImageChecksum, EverySingleBitChangeChangesIt) {
   EXPECT_NE(ImageChecksum(std::string_view(bytes).substr(1)), original);
 }
 
-// Summed in chunks by helper threads, the checksum is the serial one: on
-// sizes around the chunk and block bounds, below and above the size that
-// starts helpers, and when destroyed before it is finished.
-TEST(ParallelImageChecksum, GivesTheSerialChecksum) {
-  std::string bytes((9 << 20) + 77, '\0');
-  uint64_t x = 0x243F6A8885A308D3ull;
-  for (char& c : bytes) {
-    x = x * 6364136223846793005ull + 1442695040888963407ull;
-    c = static_cast<char>(x >> 56);
-  }
-  for (const size_t size : {size_t{0}, size_t{31}, size_t{32}, size_t{1000}, (size_t{1} << 20) + 5, (size_t{4} << 20) - 1,
-                            size_t{4} << 20, (size_t{8} << 20) + 33, bytes.size()}) {
-    const std::string_view part = std::string_view(bytes).substr(0, size);
-    ParallelImageChecksum parallel(part);
-    EXPECT_EQ(parallel.Finish(), ImageChecksum(part)) << size;
-  }
-  { ParallelImageChecksum abandoned(bytes); }  // joins its helpers
-}
-
 }  // namespace
 }  // namespace tesselin
