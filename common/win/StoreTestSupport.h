@@ -57,10 +57,9 @@ inline UniqueHandle StartChild(const std::u16string& arguments) {
   return StartProgramBeside(u"common_store_child.exe", arguments);
 }
 
-// Runs the helper to its end; its exit code, or -1 when it did not run.
-inline int RunChild(const std::u16string& arguments, DWORD timeoutMs = 60000) {
-  UniqueHandle process = StartChild(arguments);
-  if (!process.Valid()) return -1;
+// Waits for a started process to end; its exit code, or -1 (and the process
+// ended) when it did not end within the wait.
+inline int WaitForExitCode(const UniqueHandle& process, DWORD timeoutMs) {
   if (WaitForSingleObject(process.Get(), timeoutMs) != WAIT_OBJECT_0) {
     TerminateProcess(process.Get(), 99);
     return -1;
@@ -68,6 +67,13 @@ inline int RunChild(const std::u16string& arguments, DWORD timeoutMs = 60000) {
   DWORD code = 0;
   GetExitCodeProcess(process.Get(), &code);
   return static_cast<int>(code);
+}
+
+// Runs the helper to its end; its exit code, or -1 when it did not run.
+inline int RunChild(const std::u16string& arguments, DWORD timeoutMs = 60000) {
+  UniqueHandle process = StartChild(arguments);
+  if (!process.Valid()) return -1;
+  return WaitForExitCode(process, timeoutMs);
 }
 
 inline std::u16string TempFilePath(const char16_t* name) {

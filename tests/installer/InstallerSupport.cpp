@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "common/win/StoreTestSupport.h"
 #include "textservice/win/ServiceIds.h"
 
 namespace tesselin::installertest {
@@ -67,13 +68,7 @@ UniqueHandle StartProcess(const std::wstring& commandLine) {
 int RunProcess(const std::wstring& commandLine, DWORD timeoutMs) {
   UniqueHandle process = StartProcess(commandLine);
   if (!process) return -1;
-  if (WaitForSingleObject(process.Get(), timeoutMs) != WAIT_OBJECT_0) {
-    TerminateProcess(process.Get(), 99);
-    return -1;
-  }
-  DWORD code = 0;
-  GetExitCodeProcess(process.Get(), &code);
-  return static_cast<int>(code);
+  return testing::WaitForExitCode(process, timeoutMs);
 }
 
 int RunInstaller(const std::wstring& setup, const std::wstring& switches) {
