@@ -21,8 +21,11 @@ function(tesselin_https_server_fixture)
                    --default-prefix ${prefix})
   add_test(NAME ${S_NAME}_stop
            COMMAND ${Python3_EXECUTABLE} ${script} stop --state ${state} --default-prefix ${prefix})
-  set_tests_properties(${S_NAME}_start PROPERTIES FIXTURES_SETUP ${S_NAME} TIMEOUT 60)
-  set_tests_properties(${S_NAME}_stop PROPERTIES FIXTURES_CLEANUP ${S_NAME} TIMEOUT 60)
+  # Trusting and distrusting a test authority edits the prefix's root store;
+  # a test process that reads the store meanwhile can miss an authority and
+  # then fails every request. Such tests take the same lock.
+  set_tests_properties(${S_NAME}_start PROPERTIES FIXTURES_SETUP ${S_NAME} TIMEOUT 60 RESOURCE_LOCK wine_root_store)
+  set_tests_properties(${S_NAME}_stop PROPERTIES FIXTURES_CLEANUP ${S_NAME} TIMEOUT 60 RESOURCE_LOCK wine_root_store)
   set(${S_NAME}_STATE_DIR ${state} PARENT_SCOPE)
 endfunction()
 
