@@ -13,7 +13,7 @@
 #include "common/LearnedWords.h"
 #include "common/Utf8.h"
 #include "engine/CorrectionEngine.h"
-#include "engine/TestFolder.h"
+#include "engine/tests/TestFolder.h"
 
 namespace {
 

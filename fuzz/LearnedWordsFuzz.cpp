@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/LearnedWords.h"
-#include "common/LearnedWordsLineModel.h"
+#include "common/tests/LearnedWordsLineModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

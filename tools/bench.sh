@@ -18,6 +18,6 @@ if [ -d "$windows/bin" ]; then
     xvfb-run -a cmake/wine-run.sh "$b"
   done
   # openssl on the updater benchmark's data, for comparison in the same run.
-  updater/win/bench_openssl.sh "$windows/bin/updater-bench"
+  updater/tests/bench_openssl.sh "$windows/bin/updater-bench"
 fi
 [ $found = 1 ] || echo "no benchmarks built"

@@ -15,18 +15,6 @@ list(TRANSFORM TRAY_MENU_LOGIC_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 add_library(tesselin_traymenu_logic STATIC ${TRAY_MENU_LOGIC_SOURCES})
 target_include_directories(tesselin_traymenu_logic PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tesselin_traymenu_logic PUBLIC tesselin_tray_core tesselin_common)
-set(TRAY_MENU_LOGIC_TESTS
-  AppIdentityTest.cpp
-  ColorSwatchTest.cpp
-  ExcludedAppsMenuModelTest.cpp
-  LearnedWordsMenuTest.cpp
-  MenuCommandsTest.cpp
-  MenuTextsTest.cpp
-  ModuleStampTest.cpp
-  ProcessCheckCacheTest.cpp
-  StaleAppsTest.cpp)
-list(TRANSFORM TRAY_MENU_LOGIC_TESTS PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
-tesselin_add_gtest(NAME tray_menu_logic_test SOURCES ${TRAY_MENU_LOGIC_TESTS} LIBS tesselin_traymenu_logic)
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/win/menu.cmake)
 endif()

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "common/win/StoreTestSupport.h"
-#include "textservice/win/ServiceIds.h"
+#include "common/tests/StoreTestSupport.h"
+#include "common/win/ServiceIds.h"
 
 namespace tesselin::installertest {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "TesselinVersion.h"
 #include "tests/installer/InstallerSupport.h"
-#include "textservice/win/ServiceIds.h"
+#include "common/win/ServiceIds.h"
 
 namespace tesselin::installertest {
 namespace {

@@ -17,7 +17,7 @@
 #include "common/Utf8.h"
 #include "tests/tsfhost/FakeHost.h"
 #include "tests/installer/InstallerSupport.h"
-#include "textservice/win/ServiceIds.h"
+#include "common/win/ServiceIds.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "common/win/ModuleExport.h"
 #include "textservice/win/Registration.h"
-#include "textservice/win/ServiceIds.h"
+#include "common/win/ServiceIds.h"
 
 namespace tesselin {
 namespace {

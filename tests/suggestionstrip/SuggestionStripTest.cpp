@@ -7,7 +7,7 @@
 #include <string>
 
 #include "candidatewindow/CandidateWindow.h"
-#include "candidatewindow/ScreenCapture.h"
+#include "candidatewindow/tests/ScreenCapture.h"
 #include "common/HighlightColors.h"
 #include "common/win/Settings.h"
 #include "common/win/SettingsWriter.h"

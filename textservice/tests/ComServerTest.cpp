@@ -7,7 +7,7 @@
 
 #include "common/win/ModuleExport.h"
 #include "tests/tsfhost/FakeHost.h"
-#include "textservice/win/ServiceIds.h"
+#include "common/win/ServiceIds.h"
 #include "textservice/win/TsfDeclarations.h"
 
 namespace tesselin::scenario {

@@ -7,7 +7,7 @@
 #include "common/win/LearnedWordsRewrite.h"
 #include "common/win/SettingsWriter.h"
 #include "common/win/WinHandles.h"
-#include "textservice/win/ServiceIds.h"
+#include "common/win/ServiceIds.h"
 
 namespace tesselin::scenario {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "textservice/win/ServiceIds.h"
+#include "common/win/ServiceIds.h"
 #include "textservice/win/ClassFactory.h"
 #include "textservice/win/Module.h"
 

@@ -5,7 +5,7 @@
 
 #include "common/win/ComBoundary.h"
 #include "common/win/WinHandles.h"
-#include "textservice/win/ServiceIds.h"
+#include "common/win/ServiceIds.h"
 #include "textservice/win/ComRef.h"
 #include "textservice/win/Module.h"
 

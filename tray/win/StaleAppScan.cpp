@@ -8,7 +8,7 @@
 
 #include "common/win/ExcludedApps.h"
 #include "common/win/WinHandles.h"
-#include "textservice/win/ServiceIds.h"
+#include "common/win/ServiceIds.h"
 #include "tray/win/OpenApps.h"
 
 namespace tesselin {
