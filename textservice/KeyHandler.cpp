@@ -10,15 +10,39 @@ bool IsAsciiDigit(uint32_t ch) { return ch >= '0' && ch <= '9'; }
 
 }  // namespace
 
-bool KeyHandler::EndsWordWithMark(uint32_t virtualKey) const {
+// One key-down as the handler follows it. Finding the word-ending mark asks
+// the layout for every mark, so it is worked out when first needed (most keys
+// never need it) and kept for every later question about the same key.
+class KeyHandler::PressedKey {
+ public:
+  PressedKey(uint32_t virtualKey, const KeyboardQueries& keyboard) : virtualKey_(virtualKey), keyboard_(keyboard) {}
+
+  uint32_t VirtualKey() const { return virtualKey_; }
+  char16_t Mark() {
+    if (!markKnown_) {
+      mark_ = MarkForKey(virtualKey_, keyboard_);
+      markKnown_ = true;
+    }
+    return mark_;
+  }
+
+ private:
+  uint32_t virtualKey_;
+  const KeyboardQueries& keyboard_;
+  bool markKnown_ = false;
+  char16_t mark_ = 0;
+};
+
+bool KeyHandler::EndsWordWithMark(PressedKey& key) const {
   const KeyOperations::Shown shown = operations_.ShownSummary();
   if (!shown.hasWord || !shown.replace) return false;
-  const char16_t mark = MarkForKey(virtualKey, keyboard_);
+  const char16_t mark = key.Mark();
   if (!IsWordEndingMark(mark)) return false;
   return !(shown.isCompletion && (mark == u'.' || mark == u':'));
 }
 
-bool KeyHandler::WouldAct(uint32_t virtualKey) const {
+bool KeyHandler::WouldAct(PressedKey& key) const {
+  const uint32_t virtualKey = key.VirtualKey();
   if (IsControlKey(virtualKey)) return true;
   const bool control = keyboard_.ControlDown();
   const bool shift = keyboard_.ShiftDown();
@@ -34,20 +58,20 @@ bool KeyHandler::WouldAct(uint32_t virtualKey) const {
   }
   if (operations_.CorrectionOpen()) {
     const std::u16string_view inserted = operations_.CorrectionInserted();
-    if (!inserted.empty() && inserted.back() == u' ' &&
-        IsPunctuationAfterCorrectionMark(MarkForKey(virtualKey, keyboard_))) {
+    if (!inserted.empty() && inserted.back() == u' ' && IsPunctuationAfterCorrectionMark(key.Mark())) {
       return true;
     }
   }
   if (virtualKey == vk::Space && shown.hasWord && shown.replace) return true;
-  return EndsWordWithMark(virtualKey);
+  return EndsWordWithMark(key);
 }
 
 bool KeyHandler::TestKeyDown(uint32_t virtualKey, uint64_t flags) {
   state_.keyHandledByTest = 0;
   state_.keyHandledByTestEaten = false;
-  if (WouldAct(virtualKey)) return true;
-  const bool eaten = Dispatch(virtualKey, flags);
+  PressedKey key(virtualKey, keyboard_);
+  if (WouldAct(key)) return true;
+  const bool eaten = Dispatch(key, flags);
   state_.keyHandledByTest = virtualKey;
   state_.keyHandledByTestEaten = eaten;
   return eaten;
@@ -59,19 +83,23 @@ bool KeyHandler::KeyDown(uint32_t virtualKey, uint64_t flags) {
     return state_.keyHandledByTestEaten;
   }
   state_.keyHandledByTest = 0;
-  return Dispatch(virtualKey, flags);
+  PressedKey key(virtualKey, keyboard_);
+  return Dispatch(key, flags);
 }
 
 void KeyHandler::Classify(uint32_t virtualKey, uint64_t flags, bool control, bool shift,
                           bool alt) {
+  const bool packet = virtualKey == vk::Packet;
+  const uint32_t layoutChar = packet ? 0 : keyboard_.CharForKey(virtualKey);
+
   // Characters: a word character extends the run, any other character ends it.
   bool isCharacter = false;
   bool isWordCharacter = false;
-  if (virtualKey == vk::Packet) {
+  if (packet) {
     isCharacter = true;
     isWordCharacter = true;
   } else if (control == alt) {  // neither, or AltGr
-    const uint32_t ch = keyboard_.CharForKey(virtualKey) & ~kDeadKeyBit;
+    const uint32_t ch = layoutChar & ~kDeadKeyBit;
     if (ch != 0) {
       isCharacter = true;
       isWordCharacter = keyboard_.IsAlphaNumeric(static_cast<char16_t>(ch)) || ch == u'\'' ||
@@ -89,14 +117,13 @@ void KeyHandler::Classify(uint32_t virtualKey, uint64_t flags, bool control, boo
   // Letters typed in a row without Ctrl or Alt; a dead key keeps the count.
   bool isLetter = false;
   bool deadKey = false;
-  if (virtualKey == vk::Packet) {
+  if (packet) {
     isLetter = !control && !alt &&
                keyboard_.IsAlphaNumeric(static_cast<char16_t>((flags >> 16) & 0xFF));
   } else {
-    const uint32_t ch = keyboard_.CharForKey(virtualKey);
-    deadKey = (ch & kDeadKeyBit) != 0;
-    isLetter = !control && !alt && keyboard_.IsAlphaNumeric(static_cast<char16_t>(ch)) &&
-               !(shift && IsAsciiDigit(ch));
+    deadKey = (layoutChar & kDeadKeyBit) != 0;
+    isLetter = !control && !alt && keyboard_.IsAlphaNumeric(static_cast<char16_t>(layoutChar)) &&
+               !(shift && IsAsciiDigit(layoutChar));
   }
   if (isLetter) {
     state_.lettersTyped.fetch_add(1);
@@ -105,7 +132,8 @@ void KeyHandler::Classify(uint32_t virtualKey, uint64_t flags, bool control, boo
   }
 }
 
-bool KeyHandler::Dispatch(uint32_t virtualKey, uint64_t flags) {
+bool KeyHandler::Dispatch(PressedKey& key, uint64_t flags) {
+  const uint32_t virtualKey = key.VirtualKey();
   const bool control = keyboard_.ControlDown();
   const bool shift = keyboard_.ShiftDown();
   const bool alt = keyboard_.AltDown();
@@ -155,10 +183,9 @@ bool KeyHandler::Dispatch(uint32_t virtualKey, uint64_t flags) {
 
   if (virtualKey != vk::Back && operations_.CorrectionOpen()) {
     const std::u16string_view inserted = operations_.CorrectionInserted();
-    const char16_t mark = MarkForKey(virtualKey, keyboard_);
-    if (!inserted.empty() && inserted.back() == u' ' && IsPunctuationAfterCorrectionMark(mark)) {
+    if (!inserted.empty() && inserted.back() == u' ' && IsPunctuationAfterCorrectionMark(key.Mark())) {
       bool withhold = false;
-      if (operations_.PunctuationAfterCorrection(mark, withhold)) {
+      if (operations_.PunctuationAfterCorrection(key.Mark(), withhold)) {
         return withhold ? Withhold(virtualKey) : false;
       }
     }
@@ -175,9 +202,8 @@ bool KeyHandler::Dispatch(uint32_t virtualKey, uint64_t flags) {
   bool withhold = false;
   if (virtualKey == vk::Space && shown.hasWord && shown.replace) {
     withhold = operations_.ApplyKeyAtCaret(KeyAction::Space, u' ', lettersBefore);
-  } else if (EndsWordWithMark(virtualKey)) {
-    withhold = operations_.ApplyKeyAtCaret(KeyAction::Mark, MarkForKey(virtualKey, keyboard_),
-                                           lettersBefore);
+  } else if (EndsWordWithMark(key)) {
+    withhold = operations_.ApplyKeyAtCaret(KeyAction::Mark, key.Mark(), lettersBefore);
   } else {
     return false;
   }

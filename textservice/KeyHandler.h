@@ -83,12 +83,14 @@ class KeyHandler {
   bool TestKeyUp(uint32_t virtualKey, bool tapAllowed);
   bool KeyUp(uint32_t virtualKey, bool tapAllowed);
 
-  // True when the dispatcher may act on the key (so OnTestKeyDown must claim it).
-  bool WouldAct(uint32_t virtualKey) const;
-  bool EndsWordWithMark(uint32_t virtualKey) const;
 
  private:
-  bool Dispatch(uint32_t virtualKey, uint64_t flags);
+  class PressedKey;
+
+  // True when the dispatcher may act on the key (so OnTestKeyDown must claim it).
+  bool WouldAct(PressedKey& key) const;
+  bool EndsWordWithMark(PressedKey& key) const;
+  bool Dispatch(PressedKey& key, uint64_t flags);
   void Classify(uint32_t virtualKey, uint64_t flags, bool control, bool shift, bool alt);
   void ControlTapCheck(uint32_t virtualKey, bool tapAllowed);
   bool Withhold(uint32_t virtualKey) {

@@ -20,11 +20,13 @@ class FakeKeyboard final : public KeyboardQueries {
  public:
   bool control = false, shift = false, alt = false;
   uint64_t tick = 1000;
+  mutable int markLookups = 0;  // KeyForChar calls: finding a key's mark asks for every mark
 
   bool ControlDown() const override { return control; }
   bool ShiftDown() const override { return shift; }
   bool AltDown() const override { return alt; }
   int16_t KeyForChar(char16_t ch) const override {
+    ++markLookups;
     switch (ch) {
       case u'.': return static_cast<int16_t>(kPeriod);
       case u',': return static_cast<int16_t>(kComma);
@@ -164,6 +166,48 @@ TEST_F(KeyHandlerTest, MarkForKeyMatchesKeyAndModifiers) {
     keyboard.control = c.control;
     keyboard.alt = c.alt;
     EXPECT_EQ(MarkForKey(c.key, keyboard), c.mark);
+  }
+}
+
+// Finding a mark asks the layout for each mark in turn; one key-down call
+// does that at most once, however many rules look at the mark.
+TEST_F(KeyHandlerTest, EachKeyDownCallAsksTheLayoutForItsMarkAtMostOnce) {
+  struct Case {
+    const char* name;
+    uint32_t key;
+    bool correctionOpen;
+    bool claimed;
+    size_t applied;
+  };
+  const Case cases[] = {
+      // The punctuation rule and the word-end rule both look, in both calls.
+      {"a letter after a correction, a word shown", 'A', true, false, 0},
+      // Claimed by OnTestKeyDown; OnKeyDown checks the word end, then applies the mark.
+      {"a full stop ending a shown word", kPeriod, false, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    keyboard.markLookups = 0;
+    ASSERT_EQ(MarkForKey(c.key, keyboard), c.applied ? u'.' : 0);
+    const int onePass = keyboard.markLookups;
+    ops.applied.clear();
+    state.lettersTyped = 0;
+    ops.shown = {true, true, false, false};
+    ops.correctionOpen = c.correctionOpen;
+    ops.inserted = c.correctionOpen ? u"the " : u"";
+
+    keyboard.markLookups = 0;
+    EXPECT_EQ(handler.TestKeyDown(c.key, 0), c.claimed);
+    EXPECT_LE(keyboard.markLookups, onePass);
+    if (c.claimed) {
+      keyboard.markLookups = 0;
+      handler.KeyDown(c.key, 0);
+      EXPECT_LE(keyboard.markLookups, onePass);
+    }
+    ASSERT_EQ(ops.applied.size(), c.applied);
+    if (c.applied) {
+      EXPECT_EQ(ops.applied[0], (ApplyCall{KeyAction::Mark, u'.', 0}));
+    }
   }
 }
 
