@@ -130,7 +130,7 @@ void CandidateWindow::ShowAt(const RECT& caret) {
     GdiObject<HRGN> region(
         CreateRoundRectRgn(0, 0, shape.width + 1, shape.height + 1, 2 * shape.radius, 2 * shape.radius));
     if (region && SetWindowRgn(window_, region.Get(), TRUE)) {
-      region.Release();  // the window owns it now
+      static_cast<void>(region.Release());  // the window owns it now
       regionShape_ = shape;
     }
   }

@@ -1,6 +1,8 @@
 // Owners of Win32 handles, mapped views, registry keys, hooks, device
 // contexts and a timed hold of a named mutex, so that every exit path closes
-// what it opened.
+// what it opened. Every owner is one template, UniqueResource; other folders
+// name their own resources with it (GDI in the tray, WinHTTP and CNG in the
+// updater).
 #pragma once
 
 #include <windows.h>
@@ -20,18 +22,30 @@ inline std::u16string FromWide(const wchar_t* text, size_t length) {
   return std::u16string(reinterpret_cast<const char16_t*>(text), length);
 }
 
-// Sole owner of one Win32 resource; Traits name its type, its empty value,
-// its validity test and how it is released.
-template <typename Traits>
+// Whether an owner holds something. Most platform calls report failure as
+// null; the file and change-notification calls report INVALID_HANDLE_VALUE.
+template <typename H>
+constexpr bool NotNull(H value) {
+  return value != nullptr;
+}
+inline bool NotNullOrInvalid(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+// Sole owner of one Win32 resource of type H, released with Free: the
+// platform's own function, or a small one where the platform's release call
+// takes more than the handle.
+// Releasing keeps the thread's last-error code: a caller that reads
+// GetLastError() after a failed call still sees that call's error when an
+// owner went out of scope in between.
+template <typename H, auto Free, auto IsValid = &NotNull<H>>
 class UniqueResource {
  public:
-  using Value = typename Traits::Value;
+  using Value = H;
 
   UniqueResource() = default;
   explicit UniqueResource(Value value) : value_(value) {}
-  UniqueResource(UniqueResource&& other) noexcept : value_(std::exchange(other.value_, Traits::None())) {}
+  UniqueResource(UniqueResource&& other) noexcept : value_(std::exchange(other.value_, nullptr)) {}
   UniqueResource& operator=(UniqueResource&& other) noexcept {
-    if (this != &other) Reset(std::exchange(other.value_, Traits::None()));
+    if (this != &other) Reset(std::exchange(other.value_, nullptr));
     return *this;
   }
   ~UniqueResource() { Reset(); }
@@ -39,103 +53,56 @@ class UniqueResource {
   UniqueResource& operator=(const UniqueResource&) = delete;
 
   Value Get() const { return value_; }
-  bool Valid() const { return Traits::IsValid(value_); }
+  bool Valid() const { return IsValid(value_); }
   explicit operator bool() const { return Valid(); }
-  void Reset(Value value = Traits::None()) {
-    if (Valid()) Traits::Release(value_);
-    value_ = value;
+  // Releases what is held, then holds value.
+  void Reset(Value value = nullptr) {
+    const Value old = std::exchange(value_, value);
+    if (!IsValid(old)) return;
+    const DWORD lastError = GetLastError();
+    Free(old);
+    SetLastError(lastError);
   }
   // Releases what is held and lends the slot to a function that fills it.
   Value* Receive() {
     Reset();
     return &value_;
   }
-  // Gives up ownership to a caller that takes the resource over.
-  Value Release() { return std::exchange(value_, Traits::None()); }
+  // Gives up ownership to a caller that takes the resource over; a result
+  // left unused would leak it.
+  [[nodiscard]] Value Release() { return std::exchange(value_, nullptr); }
 
  private:
-  Value value_ = Traits::None();
+  Value value_ = nullptr;
 };
+
+// The screen's device context is released through the window it came from (none).
+inline void ReleaseScreenDc(HDC dc) { ReleaseDC(nullptr, dc); }
 
 // A kernel handle; both NULL and INVALID_HANDLE_VALUE mean none.
-struct KernelHandleTraits {
-  using Value = HANDLE;
-  static Value None() { return nullptr; }
-  static bool IsValid(Value handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
-  static void Release(Value handle) { CloseHandle(handle); }
-};
-using UniqueHandle = UniqueResource<KernelHandleTraits>;
-
+using UniqueHandle = UniqueResource<HANDLE, &CloseHandle, &NotNullOrInvalid>;
 // A view of a file mapping.
-struct MappedViewTraits {
-  using Value = void*;
-  static Value None() { return nullptr; }
-  static bool IsValid(Value view) { return view != nullptr; }
-  static void Release(Value view) { UnmapViewOfFile(view); }
-};
-using MappedView = UniqueResource<MappedViewTraits>;
-
+using MappedView = UniqueResource<void*, &UnmapViewOfFile>;
 // An open registry key.
-struct RegKeyTraits {
-  using Value = HKEY;
-  static Value None() { return nullptr; }
-  static bool IsValid(Value key) { return key != nullptr; }
-  static void Release(Value key) { RegCloseKey(key); }
-};
-using RegKey = UniqueResource<RegKeyTraits>;
-
+using RegKey = UniqueResource<HKEY, &RegCloseKey>;
 // A change notification of a folder (FindFirstChangeNotificationW).
-struct ChangeNotificationTraits {
-  using Value = HANDLE;
-  static Value None() { return INVALID_HANDLE_VALUE; }
-  static bool IsValid(Value handle) { return handle != INVALID_HANDLE_VALUE && handle != nullptr; }
-  static void Release(Value handle) { FindCloseChangeNotification(handle); }
-};
-using FolderChangeWatch = UniqueResource<ChangeNotificationTraits>;
-
+using FolderChangeWatch = UniqueResource<HANDLE, &FindCloseChangeNotification, &NotNullOrInvalid>;
 // A hook procedure installed with SetWindowsHookExW.
-struct HookTraits {
-  using Value = HHOOK;
-  static Value None() { return nullptr; }
-  static bool IsValid(Value hook) { return hook != nullptr; }
-  static void Release(Value hook) { UnhookWindowsHookEx(hook); }
-};
-using UniqueHook = UniqueResource<HookTraits>;
-
+using UniqueHook = UniqueResource<HHOOK, &UnhookWindowsHookEx>;
+// A font, pen, brush, bitmap or region.
+template <typename H>
+using GdiObject = UniqueResource<H, &DeleteObject>;
 // The screen's device context (GetDC of no window).
-struct ScreenDcTraits {
-  using Value = HDC;
-  static Value None() { return nullptr; }
-  static bool IsValid(Value dc) { return dc != nullptr; }
-  static void Release(Value dc) { ReleaseDC(nullptr, dc); }
-};
-class ScreenDc : public UniqueResource<ScreenDcTraits> {
+class ScreenDc : public UniqueResource<HDC, &ReleaseScreenDc> {
  public:
   ScreenDc() : UniqueResource(GetDC(nullptr)) {}
 };
 
 // A memory device context compatible with another.
-struct MemoryDcTraits {
-  using Value = HDC;
-  static Value None() { return nullptr; }
-  static bool IsValid(Value dc) { return dc != nullptr; }
-  static void Release(Value dc) { DeleteDC(dc); }
-};
-class MemoryDc : public UniqueResource<MemoryDcTraits> {
+class MemoryDc : public UniqueResource<HDC, &DeleteDC> {
  public:
   explicit MemoryDc(HDC compatibleWith) : UniqueResource(CreateCompatibleDC(compatibleWith)) {}
 };
-
-// A font, pen, brush, bitmap or region.
-template <typename H>
-struct GdiObjectTraits {
-  using Value = H;
-  static Value None() { return nullptr; }
-  static bool IsValid(Value object) { return object != nullptr; }
-  static void Release(Value object) { DeleteObject(object); }
-};
-template <typename H>
-using GdiObject = UniqueResource<GdiObjectTraits<H>>;
 
 // Holds a named mutex (created on demand, not initially owned) for its life
 // when it could be taken within the wait; an abandoned mutex counts as taken.
@@ -146,8 +113,14 @@ class NamedMutexHold {
     const DWORD result = WaitForSingleObject(mutex_.Get(), waitMilliseconds);
     held_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
   }
+  // Gives the mutex back before its handle closes (a handle closed first
+  // would leave the mutex owned until the thread ends); the last-error code
+  // is kept, as by the owners.
   ~NamedMutexHold() {
-    if (held_) ReleaseMutex(mutex_.Get());
+    if (!held_) return;
+    const DWORD lastError = GetLastError();
+    ReleaseMutex(mutex_.Get());
+    SetLastError(lastError);
   }
   NamedMutexHold(const NamedMutexHold&) = delete;
   NamedMutexHold& operator=(const NamedMutexHold&) = delete;

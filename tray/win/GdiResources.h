@@ -1,5 +1,5 @@
-// Owners of icons, GDI objects and thread-pool waits, on the pattern of the
-// kernel handles.
+// Owners of icons, GDI objects and thread-pool waits, made from the shared
+// owner template.
 #pragma once
 
 #include <windows.h>
@@ -8,28 +8,18 @@
 
 namespace tesselin {
 
-struct IconTraits {
-  using Value = HICON;
-  static Value None() { return nullptr; }
-  static bool IsValid(Value icon) { return icon != nullptr; }
-  static void Release(Value icon) { DestroyIcon(icon); }
-};
-using UniqueIcon = UniqueResource<IconTraits>;
+// An icon the program made (CreateIconIndirect).
+using UniqueIcon = UniqueResource<HICON, &DestroyIcon>;
 
 // Bitmaps, fonts and memory device contexts, owned through the shared
 // GDI owners.
 using UniqueBitmap = GdiObject<HBITMAP>;
 using UniqueFont = GdiObject<HFONT>;
-using UniqueMemoryDc = UniqueResource<MemoryDcTraits>;
+using UniqueMemoryDc = UniqueResource<HDC, &DeleteDC>;
 
 // A thread-pool wait (RegisterWaitForSingleObject); releasing it waits for a
 // running callback to finish, so the callback's context outlives it.
-struct ThreadPoolWaitTraits {
-  using Value = HANDLE;
-  static Value None() { return nullptr; }
-  static bool IsValid(Value wait) { return wait != nullptr; }
-  static void Release(Value wait) { UnregisterWaitEx(wait, INVALID_HANDLE_VALUE); }
-};
-using UniqueThreadPoolWait = UniqueResource<ThreadPoolWaitTraits>;
+inline void UnregisterWaitAndFinish(HANDLE wait) { UnregisterWaitEx(wait, INVALID_HANDLE_VALUE); }
+using UniqueThreadPoolWait = UniqueResource<HANDLE, &UnregisterWaitAndFinish>;
 
 }  // namespace tesselin

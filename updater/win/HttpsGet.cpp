@@ -10,13 +10,7 @@
 namespace tesselin {
 namespace {
 
-struct WinHttpHandleTraits {
-  using Value = HINTERNET;
-  static Value None() { return nullptr; }
-  static bool IsValid(Value handle) { return handle != nullptr; }
-  static void Release(Value handle) { WinHttpCloseHandle(handle); }
-};
-using WinHttpHandle = UniqueResource<WinHttpHandleTraits>;
+using WinHttpHandle = UniqueResource<HINTERNET, &WinHttpCloseHandle>;
 
 constexpr wchar_t kUserAgent[] = L"Tesselin";
 constexpr DWORD kReadChunkBytes = 65536;

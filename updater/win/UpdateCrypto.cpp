@@ -15,29 +15,10 @@ namespace {
 constexpr size_t kDigestBytes = 32;
 constexpr size_t kSignatureBytes = 64;
 
-struct AlgorithmTraits {
-  using Value = BCRYPT_ALG_HANDLE;
-  static Value None() { return nullptr; }
-  static bool IsValid(Value handle) { return handle != nullptr; }
-  static void Release(Value handle) { BCryptCloseAlgorithmProvider(handle, 0); }
-};
-using AlgorithmProvider = UniqueResource<AlgorithmTraits>;
-
-struct HashTraits {
-  using Value = BCRYPT_HASH_HANDLE;
-  static Value None() { return nullptr; }
-  static bool IsValid(Value handle) { return handle != nullptr; }
-  static void Release(Value handle) { BCryptDestroyHash(handle); }
-};
-using HashObject = UniqueResource<HashTraits>;
-
-struct KeyTraits {
-  using Value = BCRYPT_KEY_HANDLE;
-  static Value None() { return nullptr; }
-  static bool IsValid(Value handle) { return handle != nullptr; }
-  static void Release(Value handle) { BCryptDestroyKey(handle); }
-};
-using KeyObject = UniqueResource<KeyTraits>;
+void CloseAlgorithm(BCRYPT_ALG_HANDLE handle) { BCryptCloseAlgorithmProvider(handle, 0); }
+using AlgorithmProvider = UniqueResource<BCRYPT_ALG_HANDLE, &CloseAlgorithm>;
+using HashObject = UniqueResource<BCRYPT_HASH_HANDLE, &BCryptDestroyHash>;
+using KeyObject = UniqueResource<BCRYPT_KEY_HANDLE, &BCryptDestroyKey>;
 
 bool Succeeded(NTSTATUS status) { return status >= 0; }
 
