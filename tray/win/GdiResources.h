@@ -1,5 +1,5 @@
-// Owners of icons, GDI objects and thread-pool waits, made from the shared
-// owner template.
+// Owners of icons, menus, GDI objects and thread-pool waits, made from the
+// shared owner template.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +10,10 @@ namespace tesselin {
 
 // An icon the program made (CreateIconIndirect).
 using UniqueIcon = UniqueResource<HICON, &DestroyIcon>;
+
+// A menu made with CreateMenu or CreatePopupMenu; destroying it destroys
+// its submenus too.
+using UniqueMenu = UniqueResource<HMENU, &DestroyMenu>;
 
 // Bitmaps, fonts and memory device contexts, owned through the shared
 // GDI owners.
