@@ -83,7 +83,6 @@ class KeyHandler {
   bool TestKeyUp(uint32_t virtualKey, bool tapAllowed);
   bool KeyUp(uint32_t virtualKey, bool tapAllowed);
 
-
  private:
   class PressedKey;
 
