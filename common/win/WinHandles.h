@@ -89,6 +89,8 @@ using RegKey = UniqueResource<HKEY, &RegCloseKey>;
 using FolderChangeWatch = UniqueResource<HANDLE, &FindCloseChangeNotification, &NotNullOrInvalid>;
 // A hook procedure installed with SetWindowsHookExW.
 using UniqueHook = UniqueResource<HHOOK, &UnhookWindowsHookEx>;
+// An event hook installed with SetWinEventHook.
+using UniqueWinEventHook = UniqueResource<HWINEVENTHOOK, &UnhookWinEvent>;
 // A font, pen, brush, bitmap or region.
 template <typename H>
 using GdiObject = UniqueResource<H, &DeleteObject>;

@@ -12,16 +12,16 @@ ForegroundTracker* g_hookedTracker = nullptr;
 }  // namespace
 
 ForegroundTracker::~ForegroundTracker() {
-  if (hook_ != nullptr) UnhookWinEvent(hook_);
+  hook_.Reset();  // no callback after this
   if (g_hookedTracker == this) g_hookedTracker = nullptr;
 }
 
 void ForegroundTracker::Start() {
   OnForegroundWindow(GetForegroundWindow());
-  if (hook_ != nullptr) return;
+  if (hook_) return;
   g_hookedTracker = this;
-  hook_ = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, OnWinEvent, 0, 0,
-                          WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+  hook_.Reset(SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, OnWinEvent, 0, 0,
+                              WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS));
 }
 
 void ForegroundTracker::OnForegroundWindow(HWND window) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "common/win/WinHandles.h"
 #include "tray/AppIdentity.h"
 
 namespace tesselin {
@@ -34,7 +35,7 @@ class ForegroundTracker {
                                   DWORD thread, DWORD time);
 
   std::optional<AppIdentity> last_;
-  HWINEVENTHOOK hook_ = nullptr;
+  UniqueWinEventHook hook_;
 };
 
 }  // namespace tesselin
