@@ -64,7 +64,8 @@ openssl("x509", "-in", c("ca.pem"), "-outform", "DER", "-out", os.path.join(args
 with open(c("leaf.ext"), "w") as f:
     f.write("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n")
 served = os.path.join(args.root, "codesign")
-os.makedirs(served, exist_ok=True)
+shutil.rmtree(served, ignore_errors=True)  # osslsigncode writes no file that exists
+os.makedirs(served)
 for leaf, subject, output in (("publisher", "Tesselin Test Publisher", "by-publisher.exe"),
                               ("other", "Someone Else", "by-someone-else.exe")):
     openssl("req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", c(leaf + ".key"), "-out", c(leaf + ".csr"),

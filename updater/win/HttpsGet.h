@@ -16,9 +16,11 @@ namespace tesselin {
 // or the whole request out of time (kTimeout), another status or a redirect
 // that limits do not follow (kStatus), a body larger than maxBytes
 // (kTooLarge), a read that failed or a body shorter than its announced
-// length (kCutShort). Certificate revocation is checked. The calling
-// thread returns by the limits' deadline even when the server never
-// answers. No retry.
+// length (kCutShort). Certificate revocation is checked; a certificate
+// whose revocation status cannot be found out is taken without it (one
+// more attempt within the same deadline), a revoked one is not. The
+// calling thread returns by the limits' deadline even when the server
+// never answers. No other retry.
 UpdateOutcome<std::string> HttpsGet(std::wstring_view url, size_t maxBytes, const TransferLimits& limits);
 
 }  // namespace tesselin
