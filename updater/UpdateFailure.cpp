@@ -17,7 +17,6 @@ const char* UpdateFailureName(UpdateFailure failure) {
     case UpdateFailure::kDigest: return "digest";
     case UpdateFailure::kStorage: return "storage";
     case UpdateFailure::kPublisher: return "publisher";
-    case UpdateFailure::kBusy: return "busy";
   }
   return "unknown";
 }

@@ -22,7 +22,6 @@ enum class UpdateFailure {
   kDigest,           // the installer's bytes do not have the signed digest
   kStorage,          // the download folder or file could not be made, written or held
   kPublisher,        // the installer's Authenticode signature fails or names another publisher
-  kBusy,             // another manual check or install is running
 };
 
 // A short name for messages and test output.
