@@ -79,7 +79,8 @@ TEST(CheckForUpdatesNow, ASecondClickWhileACheckHangsDoesNothing) {
   const UpdateOffer offer = Publish("busy", "2026.12.30.2", "busy installer");
   server.Shape("busy/update.txt", "hold=headers");
   UpdaterConfig config = testing::TestConfig("busy/update.txt", kRunning, testing::FreshFolder(L"busy"));
-  config.manifestLimits = TransferLimits{600000, 4000, 0, false};
+  // Long enough that the clicks below surely come while it hangs.
+  config.manifestLimits = TransferLimits{600000, 8000, 0, false};
   Updater updater(config);
   ASSERT_TRUE(updater.CheckForUpdatesNow(window.Handle()));
   // While it hangs: neither a second check nor an install starts.
@@ -147,7 +148,8 @@ TEST(UpdaterThreads, AreNamed) {
   TestServer::Get().Put("named/update.txt", "not a manifest");
   TestServer::Get().Shape("named/update.txt", "hold=headers");
   UpdaterConfig config = testing::TestConfig("named/update.txt", kRunning, testing::FreshFolder(L"named"));
-  config.manifestLimits = TransferLimits{600000, 3000, 0, false};
+  // The manual check hangs for ten seconds, time enough to look.
+  config.manifestLimits = TransferLimits{600000, 10000, 0, false};
   config.checkTiming = CheckTiming{600000, 900000, 600000};
   Updater updater(config);
   updater.StartUpdateChecker(window.Handle());
@@ -155,7 +157,7 @@ TEST(UpdaterThreads, AreNamed) {
   EXPECT_TRUE(testing::WaitUntil([] {
     const std::set<std::wstring> names = ThreadNames();
     return names.count(L"Tesselin update checker") && names.count(L"Tesselin update now");
-  }, 10000));
+  }, 8000));
   EXPECT_EQ(window.Wait(WM_UPDATE_CHECKED), kUpdateCheckFailed);
   TestServer::Get().Shape("named/update.txt", "");
 }
