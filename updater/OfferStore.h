@@ -17,8 +17,7 @@ namespace tesselin {
 class OfferStore {
  public:
   // keepHighest is called under the lock whenever the highest version rises.
-  explicit OfferStore(std::string highestOffered = {},
-                      std::function<void(const std::string&)> keepHighest = nullptr)
+  explicit OfferStore(std::string highestOffered = {}, std::function<void(const std::string&)> keepHighest = nullptr)
       : highest_(std::move(highestOffered)), keepHighest_(std::move(keepHighest)) {}
 
   // Stores offer when nothing is stored or it is newer than what is, and

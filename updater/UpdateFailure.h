@@ -9,19 +9,19 @@
 namespace tesselin {
 
 enum class UpdateFailure {
-  kBadAddress,       // not an https:// address, or one WinHTTP cannot split
-  kConnection,       // no connection, TLS or certificate failure, send failed
-  kTimeout,          // a step or the whole transfer ran out of time
-  kStatus,           // an answer other than 200 (a redirect included, where not followed)
-  kTooLarge,         // the body grew past its limit
-  kCutShort,         // a read failed, or the body ended before its announced length
-  kGrammar,          // the manifest breaks its line rules
-  kSignature,        // the manifest's signature does not verify
-  kNotNewer,         // the manifest names no version newer than the running one
-  kOlderThanOffered, // below the highest version ever offered
-  kDigest,           // the installer's bytes do not have the signed digest
-  kStorage,          // the download folder or file could not be made, written or held
-  kPublisher,        // the installer's Authenticode signature fails or names another publisher
+  kBadAddress,        // not an https:// address, or one WinHTTP cannot split
+  kConnection,        // no connection, TLS or certificate failure, send failed
+  kTimeout,           // a step or the whole transfer ran out of time
+  kStatus,            // an answer other than 200 (a redirect included, where not followed)
+  kTooLarge,          // the body grew past its limit
+  kCutShort,          // a read failed, or the body ended before its announced length
+  kGrammar,           // the manifest breaks its line rules
+  kSignature,         // the manifest's signature does not verify
+  kNotNewer,          // the manifest names no version newer than the running one
+  kOlderThanOffered,  // below the highest version ever offered
+  kDigest,            // the installer's bytes do not have the signed digest
+  kStorage,           // the download folder or file could not be made, written or held
+  kPublisher,         // the installer's Authenticode signature fails or names another publisher
 };
 
 // A short name for messages and test output.
@@ -31,7 +31,7 @@ const char* UpdateFailureName(UpdateFailure failure);
 template <typename T>
 class UpdateOutcome {
  public:
-  UpdateOutcome(T value) : value_(std::move(value)) {}  // NOLINT: implicit, like optional
+  UpdateOutcome(T value) : value_(std::move(value)) {}         // NOLINT: implicit, like optional
   UpdateOutcome(UpdateFailure failure) : failure_(failure) {}  // NOLINT
 
   bool HasValue() const { return value_.has_value(); }

@@ -36,9 +36,9 @@ TEST(HttpsGet, ReadsTheWholeBodyOfA200Answer) {
     EXPECT_EQ(*HttpsGet(server.Url("get/empty.txt"), 4096, limits), "");
   }
   // The host as an address: the certificate names 127.0.0.1 too.
-  const UpdateOutcome<std::string> byAddress = HttpsGet(
-      L"https://127.0.0.1:" + server.Url("get/small.txt").substr(sizeof "https://localhost:" - 1), 4096,
-      kManifestLimits);
+  const UpdateOutcome<std::string> byAddress =
+      HttpsGet(L"https://127.0.0.1:" + server.Url("get/small.txt").substr(sizeof "https://localhost:" - 1), 4096,
+               kManifestLimits);
   ASSERT_TRUE(byAddress) << UpdateFailureName(byAddress.Failure());
   EXPECT_EQ(*byAddress, small);
   // Sent as the product's user agent.
@@ -85,8 +85,7 @@ TEST(HttpsGet, FailsWithoutA200AnswerOverTrustedHttps) {
   const FailureCase cases[] = {
       {"404", server.Url("get/missing.txt"), UpdateFailure::kStatus},
       {"not HTTPS", L"http://localhost:" + port + L"get/there.txt", UpdateFailure::kBadAddress},
-      {"a name the certificate does not hold", L"https://127.1:" + port + L"get/there.txt",
-       UpdateFailure::kConnection},
+      {"a name the certificate does not hold", L"https://127.1:" + port + L"get/there.txt", UpdateFailure::kConnection},
       {"nothing listens", L"https://localhost:1/get/there.txt", UpdateFailure::kConnection},
       {"ftp", L"ftp://localhost/get/there.txt", UpdateFailure::kBadAddress},
       {"no host", L"https://", UpdateFailure::kBadAddress},

@@ -26,10 +26,10 @@ int main() {
   const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring path(self, length);
   WIN32_FILE_ATTRIBUTE_DATA attributes{};
-  const unsigned long long size = GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes)
-                                      ? (static_cast<unsigned long long>(attributes.nFileSizeHigh) << 32) |
-                                            attributes.nFileSizeLow
-                                      : 0;
+  const unsigned long long size =
+      GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes)
+          ? (static_cast<unsigned long long>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow
+          : 0;
   const std::wstring record =
       command.substr(start) + L"\n" + std::to_wstring(show) + L"\n" + std::to_wstring(size) + L"\n";
 

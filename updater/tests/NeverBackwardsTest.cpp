@@ -8,9 +8,9 @@
 
 #include "common/win/Settings.h"
 #include "updater/Manifest.h"
+#include "updater/tests/UpdaterTestSupport.h"
 #include "updater/win/UpdateCrypto.h"
 #include "updater/win/Updater.h"
-#include "updater/tests/UpdaterTestSupport.h"
 
 namespace tesselin {
 namespace {
@@ -25,8 +25,8 @@ UpdateOffer Publish(const std::string& folder, const std::string& version) {
   const std::string installer = "installer of " + version;
   server.Put(folder + "/setup-" + version + ".exe", installer);
   const std::wstring url = server.Url(folder + "/setup-" + version + ".exe");
-  const std::string manifest = testing::SignManifest(version, std::string(url.begin(), url.end()),
-                                                     Sha256Hex(installer), testing::TestPrivateKey());
+  const std::string manifest = testing::SignManifest(version, std::string(url.begin(), url.end()), Sha256Hex(installer),
+                                                     testing::TestPrivateKey());
   server.Put(folder + "/update.txt", manifest);
   return *ParseManifest(manifest);
 }
@@ -105,8 +105,8 @@ TEST(NeverBackwards, TheHighestOfferHoldsInTheNextRun) {
 
 TEST(NeverBackwards, ASettingThatIsNoVersionIsIgnored) {
   const UpdateOffer two = Publish("bad-setting", "2.0");
-  const UpdaterConfig config = testing::TestConfig("bad-setting/update.txt", kRunning,
-                                                   testing::FreshFolder(L"bad-setting"));
+  const UpdaterConfig config =
+      testing::TestConfig("bad-setting/update.txt", kRunning, testing::FreshFolder(L"bad-setting"));
   for (const wchar_t* text : {L"3.0x", L"18446744073709551616", L""}) {
     RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKeyPath, config.highestOfferedValue.c_str(), REG_SZ, text,
                     static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t)));

@@ -25,9 +25,13 @@ TEST(OfferStore, OnlyMovesForwardFromTheHighestEverOffered) {
     std::vector<std::string> kept;  // each rise of the highest version
   };
   const Case cases[] = {
-      {"nothing before", "", {{"2.0", true}, {"3.0", true}, {"2.5", false}, {"3.0", false}, {"3.0.1", true}},
+      {"nothing before",
+       "",
+       {{"2.0", true}, {"3.0", true}, {"2.5", false}, {"3.0", false}, {"3.0.1", true}},
        {"2.0", "3.0", "3.0.1"}},
-      {"a higher offer in an earlier run", "3.0", {{"2.0", false}, {"3.0", true}, {"3.0.0", false}, {"4", true}},
+      {"a higher offer in an earlier run",
+       "3.0",
+       {{"2.0", false}, {"3.0", true}, {"3.0.0", false}, {"4", true}},
        {"4"}},
       {"the same version spelled longer is no newer", "", {{"1.2", true}, {"1.2.0", false}}, {"1.2"}},
   };

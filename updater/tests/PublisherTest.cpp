@@ -3,14 +3,14 @@
 // installers were signed by osslsigncode under an authority made at test
 // time, which this test trusts only while it runs.
 #include <windows.h>
-#include <wincrypt.h>
 #include <gtest/gtest.h>
+#include <wincrypt.h>
 
 #include <string>
 
+#include "updater/tests/UpdaterTestSupport.h"
 #include "updater/win/UpdateCrypto.h"
 #include "updater/win/Updater.h"
-#include "updater/tests/UpdaterTestSupport.h"
 
 namespace tesselin {
 namespace {
@@ -43,8 +43,8 @@ class TrustedAuthority {
     if (!root) return;
     PCCERT_CONTEXT wanted = CertCreateCertificateContext(X509_ASN_ENCODING, Bytes(), Size());
     if (wanted) {
-      if (PCCERT_CONTEXT found = CertFindCertificateInStore(root, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, wanted,
-                                                            nullptr)) {
+      if (PCCERT_CONTEXT found =
+              CertFindCertificateInStore(root, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, wanted, nullptr)) {
         CertDeleteCertificateFromStore(found);
       }
       CertFreeCertificateContext(wanted);

@@ -10,9 +10,9 @@
 
 #include "common/win/Settings.h"
 #include "updater/Manifest.h"
+#include "updater/tests/UpdaterTestSupport.h"
 #include "updater/win/UpdateCrypto.h"
 #include "updater/win/Updater.h"
-#include "updater/tests/UpdaterTestSupport.h"
 
 namespace tesselin {
 namespace {
@@ -29,8 +29,8 @@ UpdateOffer Publish(const std::string& folder, const std::string& version, const
   const TestServer& server = TestServer::Get();
   server.Put(folder + "/setup-" + version + ".exe", installer);
   const std::wstring url = server.Url(folder + "/setup-" + version + ".exe");
-  const std::string manifest = testing::SignManifest(version, std::string(url.begin(), url.end()),
-                                                     Sha256Hex(installer), testing::TestPrivateKey());
+  const std::string manifest = testing::SignManifest(version, std::string(url.begin(), url.end()), Sha256Hex(installer),
+                                                     testing::TestPrivateKey());
   server.Put(folder + "/update.txt", manifest);
   return *ParseManifest(manifest);
 }
@@ -154,10 +154,12 @@ TEST(UpdaterThreads, AreNamed) {
   Updater updater(config);
   updater.StartUpdateChecker(window.Handle());
   ASSERT_TRUE(updater.CheckForUpdatesNow(window.Handle()));
-  EXPECT_TRUE(testing::WaitUntil([] {
-    const std::set<std::wstring> names = ThreadNames();
-    return names.count(L"Tesselin update checker") && names.count(L"Tesselin update now");
-  }, 8000));
+  EXPECT_TRUE(testing::WaitUntil(
+      [] {
+        const std::set<std::wstring> names = ThreadNames();
+        return names.count(L"Tesselin update checker") && names.count(L"Tesselin update now");
+      },
+      8000));
   EXPECT_EQ(window.Wait(WM_UPDATE_CHECKED), kUpdateCheckFailed);
   TestServer::Get().Shape("named/update.txt", "");
 }

@@ -111,8 +111,8 @@ TEST(UpdateCheckLoop, AnnouncesNothingTheStoreRefuses) {
   RunUpdateCheckLoop(host);
   // 2.0 is offered again after its refusal: a refused offer is not
   // remembered as announced.
-  EXPECT_EQ(host.log, (std::vector<std::string>{"store 3.0", "announce", "store 2.0", "store 2.0", "store 3.1",
-                                                "announce"}));
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"store 3.0", "announce", "store 2.0", "store 2.0", "store 3.1", "announce"}));
 }
 
 TEST(UpdateCheckLoop, FollowsTheTimingItIsGiven) {

@@ -84,9 +84,8 @@ TEST(CheckForUpdatesNow, ReportsFailureCurrentOrInstallsTheNewerVersion) {
   MessageWindow window;
   int n = 0;
   for (const ManualCase& c : cases) {
-    const std::string folder = std::string(c.query).find("redirect") != std::string::npos
-                                   ? "manual-redirect"
-                                   : "manual" + std::to_string(n++);
+    const std::string folder =
+        std::string(c.query).find("redirect") != std::string::npos ? "manual-redirect" : "manual" + std::to_string(n++);
     c.publish(folder);
     Updater updater(testing::TestConfig(folder + "/update.txt" + c.query, kRunning,
                                         testing::FreshFolder(L"manual") + L"\\Updates"));
@@ -117,8 +116,8 @@ TEST(InstallOfferedUpdate, StartsNothingWithoutAnOffer) {
   const TestServer& server = TestServer::Get();
   Publish("install-none", "2099.1.1", "installer");
   const size_t requestsBefore = server.RequestCount("/install-none/");
-  Updater updater(testing::TestConfig("install-none/update.txt", kRunning,
-                                      testing::FreshFolder(L"install") + L"\\Updates"));
+  Updater updater(
+      testing::TestConfig("install-none/update.txt", kRunning, testing::FreshFolder(L"install") + L"\\Updates"));
   EXPECT_FALSE(updater.InstallOfferedUpdate(window.Handle()));
   EXPECT_FALSE(window.Wait(WM_UPDATE_DOWNLOADED, 500));
   EXPECT_EQ(server.RequestCount("/install-none/"), requestsBefore);
@@ -168,8 +167,8 @@ TEST(StartUpdateChecker, AWakeUpChecksStoresAndAnnounces) {
   const TestServer& server = TestServer::Get();
   WriteSwitchSetting(kCheckForUpdatesValue, true);
   const UpdateOffer newer = Publish("periodic", "2026.12.24.1", "periodic installer");
-  Updater updater(testing::TestConfig("periodic/update.txt", kRunning,
-                                      testing::FreshFolder(L"periodic") + L"\\Updates"));
+  Updater updater(
+      testing::TestConfig("periodic/update.txt", kRunning, testing::FreshFolder(L"periodic") + L"\\Updates"));
   updater.StartUpdateChecker(window.Handle());
   updater.WakeUpdateChecker();
   EXPECT_EQ(window.Wait(WM_UPDATE_STATE_CHANGED), WPARAM{0});

@@ -142,8 +142,7 @@ std::wstring FreshFolder(std::wstring_view name) {
   return folder.wstring();
 }
 
-UpdaterConfig TestConfig(std::string_view manifestPath, std::string_view runningVersion,
-                         std::wstring downloadFolder) {
+UpdaterConfig TestConfig(std::string_view manifestPath, std::string_view runningVersion, std::wstring downloadFolder) {
   static int configs = 0;
   UpdaterConfig config;
   config.manifestUrl = TestServer::Get().Url(manifestPath);
@@ -158,8 +157,7 @@ UpdaterConfig TestConfig(std::string_view manifestPath, std::string_view running
 std::vector<std::wstring> FoldersIn(const std::wstring& folder) {
   std::vector<std::wstring> folders;
   std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
     if (entry->is_directory()) folders.push_back(entry->path().wstring());
   }
   return folders;

@@ -53,8 +53,7 @@ std::wstring FreshFolder(std::wstring_view name);
 // A configuration of the updater for the test server and key, downloading
 // into downloadFolder, with a settings value of its own (deleted first) for
 // the highest version offered.
-UpdaterConfig TestConfig(std::string_view manifestPath, std::string_view runningVersion,
-                         std::wstring downloadFolder);
+UpdaterConfig TestConfig(std::string_view manifestPath, std::string_view runningVersion, std::wstring downloadFolder);
 
 // The installers downloaded into a download folder: one path per download
 // folder inside that holds one.

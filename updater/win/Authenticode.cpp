@@ -1,7 +1,7 @@
 #include "updater/win/Authenticode.h"
 
-#include <wincrypt.h>
 #include <softpub.h>
+#include <wincrypt.h>
 #include <wintrust.h>
 
 #include <vector>

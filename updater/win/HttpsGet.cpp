@@ -196,15 +196,14 @@ Attempt GetOnce(const UrlParts& parts, size_t maxBytes, const TransferLimits& li
   auto* state = new RequestState();
   const StateShare ours{state};
   if (!state->Usable()) return {UpdateFailure::kConnection};
-  WinHttpHandle request(WinHttpOpenRequest(connection.Get(), L"GET", parts.object.c_str(), nullptr,
-                                           WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
+  WinHttpHandle request(WinHttpOpenRequest(connection.Get(), L"GET", parts.object.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                           WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
   if (!request) return {UpdateFailure::kConnection};
   // The time-outs again on the request itself, the wait for all the headers
   // included (WinHttpSetTimeouts' receive time-out covers reads of the body).
   if (!WinHttpSetTimeouts(request.Get(), step, step, step, step) ||
       !SetDword(request.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, limits.stepTimeoutMs) ||
-      (checkRevocation &&
-       !SetDword(request.Get(), WINHTTP_OPTION_ENABLE_FEATURE, WINHTTP_ENABLE_SSL_REVOCATION)) ||
+      (checkRevocation && !SetDword(request.Get(), WINHTTP_OPTION_ENABLE_FEATURE, WINHTTP_ENABLE_SSL_REVOCATION)) ||
       (!limits.followRedirects &&
        !SetDword(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY, WINHTTP_OPTION_REDIRECT_POLICY_NEVER))) {
     return {UpdateFailure::kConnection};

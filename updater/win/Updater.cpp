@@ -232,14 +232,15 @@ bool Updater::InstallOfferedUpdate(HWND window) {
   if (!copy) return false;
   if (state_->commandRunning.exchange(true)) return false;
   CommandEnd end(state_);
-  return StartDetached(kInstallThreadName, [state = state_, window, copy = std::move(*copy),
-                                            end = std::move(end)]() mutable {
-    UpdateOutcome<UpdateOffer> newer = Guarded(*state, [&] { return CheckForNewerUpdateWith(*state); });
-    if (newer && IsNewerVersion(newer->version, copy.version) && state->offer.Store(*newer)) copy = std::move(*newer);
-    const WPARAM downloaded = DownloadWith(*state, copy);
-    end.Now();
-    PostMessageW(window, WM_UPDATE_DOWNLOADED, downloaded, 0);
-  });
+  return StartDetached(
+      kInstallThreadName, [state = state_, window, copy = std::move(*copy), end = std::move(end)]() mutable {
+        UpdateOutcome<UpdateOffer> newer = Guarded(*state, [&] { return CheckForNewerUpdateWith(*state); });
+        if (newer && IsNewerVersion(newer->version, copy.version) && state->offer.Store(*newer))
+          copy = std::move(*newer);
+        const WPARAM downloaded = DownloadWith(*state, copy);
+        end.Now();
+        PostMessageW(window, WM_UPDATE_DOWNLOADED, downloaded, 0);
+      });
 }
 
 void Updater::DownloadUpdate(HWND window, const UpdateOffer& offer) {
