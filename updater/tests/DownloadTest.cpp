@@ -110,7 +110,7 @@ TEST(DownloadUpdate, EachDownloadGoesIntoAFreshPrivateFolderAndReplacesTheLast) 
   DWORD systemSize = static_cast<DWORD>(system.size());
   ASSERT_TRUE(CreateWellKnownSid(WinLocalSystemSid, nullptr, system.data(), &systemSize));
   const std::wstring folder = testing::FoldersIn(downloads)[0];
-  for (const std::wstring& path : {downloads, folder}) {
+  for (const std::wstring& path : {downloads, folder, folder + L"\\Tesselin-Update.exe"}) {
     PACL acl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     ASSERT_EQ(GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl,
