@@ -9,6 +9,9 @@
 # SIGNING_KEY: the publisher's P-256 private key (PEM) for the manifest.
 # RELEASE_URL: where the installer will be published (a folder URL ending in
 # "/"); the manifest names RELEASE_URL + the installer's file name.
+# CODESIGN_CERT, CODESIGN_KEY: the publisher's code-signing certificate (PEM,
+# may hold the chain) and key; with both, the DLL, the tray program, the
+# uninstaller and the installer are Authenticode-signed (tools/codesign.sh).
 set -euo pipefail
 windows=$1 native=$2 dist=$3
 RELEASE_URL=${RELEASE_URL:-https://updates.tesselin.app/windows/}
@@ -25,14 +28,53 @@ esac
 
 rm -rf "$dist"
 mkdir -p "$dist"
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+bin=$windows/bin
+
+# ---- Authenticode signing and the update key check --------------------------
+# Signed: the deliverables are copied and signed, and the installer is made
+# again from the signed copies, its uninstaller and itself signed as NSIS
+# writes them. Not signed: said so, and the build's installer is taken.
+if [ -n "${CODESIGN_CERT:-}" ] && [ -n "${CODESIGN_KEY:-}" ]; then
+  command -v osslsigncode >/dev/null || { echo "dist: osslsigncode is missing (Debian package osslsigncode)" >&2; exit 1; }
+  export CODESIGN_CERT CODESIGN_KEY
+  signer=$(cd "$(dirname "$0")" && pwd)/codesign.sh
+  bin=$stage/signed-bin
+  mkdir -p "$bin"
+  cp "$windows/bin/TesselinTIP.dll" "$windows/bin/TesselinTray.exe" "$bin/"
+  cp -r "$windows/bin/dictionaries" "$bin/"
+  "$signer" "$bin/TesselinTIP.dll"
+  "$signer" "$bin/TesselinTray.exe"
+  mapfile -t defines <"$windows/installer/makensis-defines.txt"
+  makensis -V2 "${defines[@]}" -DBINDIR="$bin" -DOUTFILE="$stage/$name" -DSIGN_COMMAND="$signer" \
+    "$(dirname "$0")/installer/Tesselin.nsi" >/dev/null
+  setup=$stage/$name
+  echo "dist: Authenticode-signed TesselinTIP.dll, TesselinTray.exe, the uninstaller and $name"
+elif [ -n "${CODESIGN_CERT:-}${CODESIGN_KEY:-}" ]; then
+  echo "dist: give both CODESIGN_CERT and CODESIGN_KEY to sign" >&2
+  exit 1
+else
+  echo "dist: no CODESIGN_CERT/CODESIGN_KEY given: the binaries and the installer are not Authenticode-signed"
+fi
+# A manifest signed with another key than the one built into the tray
+# program is refused by every installed tray.
+if [ -n "${SIGNING_KEY:-}" ] && [ -x "$native/bin/sign-manifest" ]; then
+  public=$("$native/bin/sign-manifest" --public-blob "$SIGNING_KEY")
+  if ! python3 -c 'import sys; sys.exit(bytes.fromhex(sys.argv[1]) not in open(sys.argv[2], "rb").read())' \
+      "$public" "$bin/TesselinTray.exe"; then
+    echo "dist: warning: the public half of SIGNING_KEY is not the update key built into TesselinTray.exe;" \
+      "installed trays will refuse this update.txt" >&2
+  fi
+fi
+# ------------------------------------------------------------------------------
+
 cp "$setup" "$dist/"
 
 # The zip holds one folder, Tesselin\, laid out as the installer lays it out.
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/Tesselin"
-cp "$windows/bin/TesselinTIP.dll" "$windows/bin/TesselinTray.exe" "$stage/Tesselin/"
-cp -r "$windows/bin/dictionaries" "$stage/Tesselin/"
+cp "$bin/TesselinTIP.dll" "$bin/TesselinTray.exe" "$stage/Tesselin/"
+cp -r "$bin/dictionaries" "$stage/Tesselin/"
 (cd "$stage" && cmake -E tar cf "$stage/Tesselin-$version.zip" --format=zip Tesselin)
 mv "$stage/Tesselin-$version.zip" "$dist/"
 

@@ -31,6 +31,10 @@ std::u16string RestartToUpdateText(size_t staleCount) {
   return staleCount == 1 ? u"Restart it to update" : u"Restart them to update";
 }
 
+std::u16string InstallUpdateText(std::u16string_view offeredVersion) {
+  return u"Install update (" + std::u16string(offeredVersion) + u")";
+}
+
 std::u16string LearnedWordsTitle(size_t listed) {
   return listed == 0 ? u"Learned words" : u"Learned words (" + DecimalText(listed) + u")";
 }

@@ -22,6 +22,9 @@ std::u16string HotKeyLabel(std::u16string_view hotKeyText, bool registered);
 // "Restart it to update" for one stale application, "Restart them..." else.
 std::u16string RestartToUpdateText(size_t staleCount);
 
+// The menu item that installs the offered version.
+std::u16string InstallUpdateText(std::u16string_view offeredVersion);
+
 // The learned-words submenu's title and its "Older" popup's title.
 std::u16string LearnedWordsTitle(size_t listed);
 std::u16string OlderWordsTitle(size_t older);

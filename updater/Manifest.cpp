@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "updater/Version.h"
+
 namespace tesselin {
 namespace {
 
@@ -56,7 +58,8 @@ bool IsManifestVersion(std::string_view text) {
   for (char c : text) {
     if (!((c >= '0' && c <= '9') || c == '.')) return false;
   }
-  return true;
+  // A component past 64 bits would compare as some other number.
+  return VersionComponentsFit(text);
 }
 
 std::optional<UpdateOffer> ParseManifest(std::string_view bytes) {

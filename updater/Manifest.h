@@ -13,7 +13,8 @@ namespace tesselin {
 // A longer manifest is refused before it is read.
 inline constexpr size_t kManifestMaxBytes = 4096;
 
-// The version line's rule: not empty, only the digits 0 to 9 and dots.
+// The version line's rule: not empty, only the digits 0 to 9 and dots, and
+// no component over 2^64 - 1.
 bool IsManifestVersion(std::string_view text);
 
 // The offer when the bytes hold exactly four lines that each follow their

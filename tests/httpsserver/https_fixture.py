@@ -8,7 +8,8 @@ start makes a test certificate authority and a server certificate for
 localhost and 127.0.0.1 in DIR, makes the Wine prefix trust that authority
 (its current user's root store, in the prefix's registry only), starts the
 server on the files under ROOT and waits until it answers. DIR then holds
-port (the port), ca.pem and server.log (the requests). stop ends the server
+port (the port), silent-port (a port that accepts and never answers), ca.pem
+and server.log (the requests). stop ends the server
 and takes the authority out of the prefix again."""
 import argparse
 import hashlib
@@ -29,13 +30,16 @@ def openssl(*args):
 
 
 def make_certificates(state):
+    # RSA throughout: Wine refuses an ECDSA certificate signature whose r or
+    # s is shorter than 32 bytes (a leading zero, about one in 128), which
+    # would fail every request of a run now and then. RSA signatures have no
+    # such form.
     p = lambda name: os.path.join(state, name)
-    openssl("ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", p("ca.key"))
-    openssl("req", "-x509", "-new", "-key", p("ca.key"), "-sha256", "-days", "2", "-subj", "/CN=Tesselin Test CA",
-            "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign",
-            "-out", p("ca.pem"))
-    openssl("ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", p("server.key"))
-    openssl("req", "-new", "-key", p("server.key"), "-subj", "/CN=localhost", "-out", p("server.csr"))
+    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", p("ca.key"), "-sha256", "-days", "2",
+            "-subj", "/CN=Tesselin Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
+            "-addext", "keyUsage=critical,keyCertSign,cRLSign", "-out", p("ca.pem"))
+    openssl("req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", p("server.key"), "-subj", "/CN=localhost",
+            "-out", p("server.csr"))
     # Wine matches a host given as 127.0.0.1 only against a DNS-type name.
     with open(p("server.ext"), "w") as f:
         f.write("subjectAltName=DNS:localhost,DNS:127.0.0.1,IP:127.0.0.1\n"
@@ -120,7 +124,7 @@ def start(args):
     stop_server(state)
     os.makedirs(state, exist_ok=True)
     os.makedirs(args.root, exist_ok=True)
-    for name in ("port", "server.log"):
+    for name in ("port", "silent-port", "server.log"):
         if os.path.exists(os.path.join(state, name)):
             os.remove(os.path.join(state, name))
     distrust_ca(state, args.prefix)
@@ -130,7 +134,7 @@ def start(args):
         [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "https_server.py"),
          "--root", args.root, "--cert", os.path.join(state, "server.pem"), "--key", os.path.join(state, "server.key"),
          "--port", str(args.port), "--port-file", os.path.join(state, "port"),
-         "--log", os.path.join(state, "server.log")],
+         "--log", os.path.join(state, "server.log"), "--silent-port-file", os.path.join(state, "silent-port")],
         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=open(os.path.join(state, "server.err"), "w"),
         start_new_session=True)
     with open(os.path.join(state, "pid"), "w") as f:

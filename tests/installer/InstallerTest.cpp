@@ -134,10 +134,15 @@ TEST_F(InstallerTest, UninstallRemovesTheProductAndKeepsLearnedWordsUnlessAsked)
     ASSERT_TRUE(WaitFor([&] { return FileExists(learned); }));
     ASSERT_TRUE(WriteFileBytes(learned, "kandrel\t3\n"));
     ASSERT_TRUE(WriteFileBytes(PerUserFolder() + L"\\Tesselin-Update.exe", "MZ"));
+    const std::wstring download = PerUserFolder() + L"\\Updates\\0123456789abcdef0123456789abcdef";
+    ASSERT_TRUE(CreateDirectoryW((PerUserFolder() + L"\\Updates").c_str(), nullptr) &&
+                CreateDirectoryW(download.c_str(), nullptr));
+    ASSERT_TRUE(WriteFileBytes(download + L"\\Tesselin-Update.exe", "MZ"));
     ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software\\Tesselin"));
 
     ASSERT_TRUE(Uninstall(c.switches)) << "left behind: " << Describe(FindLeftovers());
     EXPECT_FALSE(FileExists(PerUserFolder() + L"\\Tesselin-Update.exe")) << "a downloaded installer is no user data";
+    EXPECT_FALSE(FileExists(PerUserFolder() + L"\\Updates")) << "nor are the updater's downloads";
     if (c.userDataKept) {
       EXPECT_EQ(ReadFileBytes(learned), "kandrel\t3\n");
       EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software\\Tesselin"));

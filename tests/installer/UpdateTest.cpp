@@ -41,8 +41,14 @@ TEST(UpdateTest, OlderTrayDownloadsChecksAndStartsTheNewerInstaller) {
   EXPECT_EQ(_wcsicmp(TrayProgramPath().c_str(), InstalledPath(L"TesselinTray.exe").c_str()), 0);
   EXPECT_EQ(ReadFileBytes(InstalledPath(L"TesselinTIP.dll")), ReadFileBytes(TestProgramFolder() + L"TesselinTIP.dll"));
 
-  // What ran was the published installer, fetched from the server and stored in the per-user folder.
-  EXPECT_EQ(ReadFileBytes(PerUserFolder() + L"\\Tesselin-Update.exe"), ReadFileBytes(published));
+  // What ran was the published installer, fetched from the server and stored in a folder of its own in the
+  // per-user folder's Updates.
+  const std::wstring downloads = PerUserFolder() + L"\\Updates\\";
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((downloads + L"????????????????????????????????").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE) << "no download folder";
+  FindClose(search);
+  EXPECT_EQ(ReadFileBytes(downloads + found.cFileName + L"\\Tesselin-Update.exe"), ReadFileBytes(published));
   const std::string log = ReadFileBytes(serverLog);
   EXPECT_NE(log.find("/update.txt"), std::string::npos) << log;
   EXPECT_NE(log.find("/Tesselin-Setup-"), std::string::npos) << log;

@@ -40,6 +40,14 @@ SetCompressor /SOLID lzma
 !define ID_EXIT 1004
 !define EXIT_REGISTRATION_FAILED 3
 
+; With -DSIGN_COMMAND=<program> (make dist with a code-signing certificate)
+; the uninstaller is signed as it is written into the installer, and the
+; installer once it is made; the program signs the file it is given in place.
+!ifdef SIGN_COMMAND
+  !uninstfinalize '"${SIGN_COMMAND}" "%1"'
+  !finalize '"${SIGN_COMMAND}" "%1"'
+!endif
+
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\Tesselin"
@@ -358,7 +366,9 @@ Section "-un.Kandrel" SecUnMain
   Push "DllUnregisterServer"
   Call un.CallServerExport
   Call un.RemoveInstalled
-  ; The downloaded update is no user data.
+  ; The downloaded update is no user data: the updater's folder of
+  ; downloads, and the file older versions downloaded.
+  RMDir /r "$LOCALAPPDATA\Tesselin\Updates"
   Delete "$LOCALAPPDATA\Tesselin\Tesselin-Update.exe"
   RMDir "$LOCALAPPDATA\Tesselin"
 SectionEnd

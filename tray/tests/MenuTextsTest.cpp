@@ -20,6 +20,7 @@ TEST(MenuTextsTest, CountsChooseSingularOrPlural) {
   EXPECT_EQ(ForgottenNotice({u"a", u"b", u"c"}), u"Forgotten: 3 words");
   EXPECT_EQ(RestartToUpdateText(1), u"Restart it to update");
   EXPECT_EQ(RestartToUpdateText(2), u"Restart them to update");
+  EXPECT_EQ(InstallUpdateText(u"2026.12.24.1"), u"Install update (2026.12.24.1)");
   EXPECT_EQ(LearnedWordsTitle(0), u"Learned words");
   EXPECT_EQ(LearnedWordsTitle(21), u"Learned words (21)");
   EXPECT_EQ(OlderWordsTitle(1), u"Older (1)");

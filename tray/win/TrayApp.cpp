@@ -235,19 +235,10 @@ void TrayApp::OnLearnedWordsChanged() {
   settings_.BumpLearnedGeneration();
 }
 
-namespace {
-
-// The offered version as the balloons show it; empty without an offer.
-std::u16string OfferedVersionText() {
-  const std::optional<std::wstring> version = GetOfferedVersion();
-  return version ? std::u16string(version->begin(), version->end()) : std::u16string();
-}
-
-}  // namespace
-
 void TrayApp::OnUpdateChecked(WPARAM result) {
   if (!icon_) return;
-  icon_->ShowBalloon(UpdateCheckedBalloon(result, OfferedVersionText(), kRunningVersion), BalloonAction::None);
+  icon_->ShowBalloon(UpdateCheckedBalloon(result, OfferedUpdateVersion().value_or(u""), kRunningVersion),
+                     BalloonAction::None);
 }
 
 void TrayApp::OnUpdateDownloaded(WPARAM verified) {
@@ -259,8 +250,10 @@ void TrayApp::OnUpdateDownloaded(WPARAM verified) {
 }
 
 void TrayApp::OnUpdateStateChanged() {
-  if (!icon_ || !GetOfferedVersion()) return;
-  icon_->ShowBalloon(UpdateReadyBalloon(OfferedVersionText()), BalloonAction::InstallUpdate);
+  if (!icon_) return;
+  if (const std::optional<std::u16string> offered = OfferedUpdateVersion()) {
+    icon_->ShowBalloon(UpdateReadyBalloon(*offered), BalloonAction::InstallUpdate);
+  }
 }
 
 void TrayApp::OnRestartNoticeTimer() {
@@ -276,11 +269,7 @@ void TrayApp::OnRestartNoticeTimer() {
 
 std::u16string TrayApp::VersionText() const { return std::u16string(kRunningVersion); }
 
-std::optional<std::u16string> TrayApp::OfferedUpdateVersion() {
-  const std::optional<std::wstring> version = GetOfferedVersion();
-  if (!version) return std::nullopt;
-  return std::u16string(version->begin(), version->end());
-}
+std::optional<std::u16string> TrayApp::OfferedUpdateVersion() { return tesselin::OfferedUpdateVersion(); }
 
 void TrayApp::WakeUpdateChecker() { tesselin::WakeUpdateChecker(); }
 

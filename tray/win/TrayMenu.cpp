@@ -114,7 +114,7 @@ HMENU TrayMenu::BuildMenu() {
   }
 
   if (const std::optional<std::u16string> offered = host_.OfferedUpdateVersion()) {
-    AppendText(menu, 0, ID_INSTALL_UPDATE, u"Install update (" + *offered + u")");
+    AppendText(menu, 0, ID_INSTALL_UPDATE, InstallUpdateText(*offered));
     AppendSeparator(menu);
   }
 

@@ -1,6 +1,7 @@
 // Stands in for a downloaded installer: writes the parameters it was started
-// with and how it was asked to show itself to installer-run.txt beside
-// itself, then ends.
+// with, how it was asked to show itself and the size of its own file (which
+// tells a copy with bytes appended from the original) to installer-run.txt
+// beside itself, then ends.
 #include <windows.h>
 
 #include <string>
@@ -21,11 +22,17 @@ int main() {
   startup.cb = sizeof startup;
   GetStartupInfoW(&startup);
   const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1;
-  const std::wstring record = command.substr(start) + L"\n" + std::to_wstring(show) + L"\n";
-
   wchar_t self[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring path(self, length);
+  WIN32_FILE_ATTRIBUTE_DATA attributes{};
+  const unsigned long long size =
+      GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes)
+          ? (static_cast<unsigned long long>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow
+          : 0;
+  const std::wstring record =
+      command.substr(start) + L"\n" + std::to_wstring(show) + L"\n" + std::to_wstring(size) + L"\n";
+
   path = path.substr(0, path.find_last_of(L'\\') + 1) + L"installer-run.txt";
   const std::string utf8(record.begin(), record.end());  // ASCII parameters
   HANDLE file = CreateFileW((path + L".new").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

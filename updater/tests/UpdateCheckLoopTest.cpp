@@ -51,7 +51,11 @@ class ScriptedHost final : public UpdateCheckHost {
     if (index >= answers.size() || !answers[index]) return std::nullopt;
     return UpdateOffer{*answers[index], "https://example.org/" + *answers[index], std::string(64, '0'), {}};
   }
-  void StoreOffer(const UpdateOffer& offer) override { log.push_back("store " + offer.version); }
+  std::function<bool(const std::string& version)> storeTakes = [](const std::string&) { return true; };
+  bool StoreOffer(const UpdateOffer& offer) override {
+    log.push_back("store " + offer.version);
+    return storeTakes(offer.version);
+  }
   void AnnounceOffer() override { log.push_back("announce"); }
 
  private:
@@ -98,6 +102,23 @@ TEST(UpdateCheckLoop, StoresAndAnnouncesEachNewVersionOnce) {
   ASSERT_EQ(host.requests.size(), 7u);
   EXPECT_EQ(host.log, (std::vector<std::string>{"store 2.0", "announce", "store 2.1", "announce", "store 2.0",
                                                 "announce"}));
+}
+
+TEST(UpdateCheckLoop, AnnouncesNothingTheStoreRefuses) {
+  ScriptedHost host({}, kMinute + 3 * 3 * kHour);
+  host.answers = {"3.0", "2.0", "2.0", "3.1"};
+  host.storeTakes = [](const std::string& version) { return version != "2.0"; };
+  RunUpdateCheckLoop(host);
+  // 2.0 is offered again after its refusal: a refused offer is not
+  // remembered as announced.
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"store 3.0", "announce", "store 2.0", "store 2.0", "store 3.1", "announce"}));
+}
+
+TEST(UpdateCheckLoop, FollowsTheTimingItIsGiven) {
+  ScriptedHost host({}, 1000);
+  RunUpdateCheckLoop(host, CheckTiming{100, 50, 300});
+  EXPECT_EQ(host.requests, (std::vector<uint64_t>{100, 400, 700, 1000}));
 }
 
 }  // namespace

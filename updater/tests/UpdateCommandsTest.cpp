@@ -38,6 +38,7 @@ struct ManualCase {
   std::function<void(const std::string& folder)> publish;
   const char* query;  // added to the manifest URL
   WPARAM checked;
+  std::optional<UpdateFailure> failure;
 };
 
 TEST(CheckForUpdatesNow, ReportsFailureCurrentOrInstallsTheNewerVersion) {
@@ -57,47 +58,57 @@ TEST(CheckForUpdatesNow, ReportsFailureCurrentOrInstallsTheNewerVersion) {
     return blob;
   }();
   const ManualCase cases[] = {
-      {"no manifest", [](const std::string&) {}, "", kUpdateCheckFailed},
+      {"no manifest", [](const std::string&) {}, "", kUpdateCheckFailed, UpdateFailure::kStatus},
       {"bad manifest",
        [](const std::string& folder) { TestServer::Get().Put(folder + "/update.txt", "2099.1\nhttps://x\n"); }, "",
-       kUpdateCheckFailed},
+       kUpdateCheckFailed, UpdateFailure::kGrammar},
+      {"a version past 64 bits",
+       [](const std::string& folder) { Publish(folder, "2026.18446744073709551617", "wrapped"); }, "",
+       kUpdateCheckFailed, UpdateFailure::kGrammar},
       {"signed by another key",
        [&](const std::string& folder) {
          TestServer::Get().Put(folder + "/update.txt",
                                testing::SignManifest("2099.1", "https://localhost/x.exe", std::string(64, 'a'), otherKey));
        },
-       "", kUpdateCheckFailed},
+       "", kUpdateCheckFailed, UpdateFailure::kSignature},
       {"manifest cut short by the server", [](const std::string& folder) { Publish(folder, "2099.1", "new"); },
-       "?cut=150", kUpdateCheckFailed},
+       "?cut=150", kUpdateCheckFailed, UpdateFailure::kCutShort},
+      {"redirected to a signed manifest",
+       [](const std::string& folder) { Publish(folder + "-target", "2099.1", "elsewhere"); },
+       "?redirect=/manual-redirect-target/update.txt", kUpdateCheckFailed, UpdateFailure::kStatus},
       {"the running version", [](const std::string& folder) { Publish(folder, kRunning, "same"); }, "",
-       kUpdateCheckCurrent},
+       kUpdateCheckCurrent, std::nullopt},
       {"an older version", [](const std::string& folder) { Publish(folder, "2026.12.20.1200", "old"); }, "",
-       kUpdateCheckCurrent},
+       kUpdateCheckCurrent, std::nullopt},
   };
   MessageWindow window;
   int n = 0;
   for (const ManualCase& c : cases) {
-    const std::string folder = "manual" + std::to_string(n++);
+    const std::string folder =
+        std::string(c.query).find("redirect") != std::string::npos ? "manual-redirect" : "manual" + std::to_string(n++);
     c.publish(folder);
     Updater updater(testing::TestConfig(folder + "/update.txt" + c.query, kRunning,
-                                        testing::FreshFolder(L"manual") + L"\\Tesselin-Update.exe"));
-    updater.CheckForUpdatesNow(window.Handle());
+                                        testing::FreshFolder(L"manual") + L"\\Updates"));
+    EXPECT_TRUE(updater.CheckForUpdatesNow(window.Handle())) << c.name;
     EXPECT_EQ(window.Wait(WM_UPDATE_CHECKED), c.checked) << c.name;
-    EXPECT_FALSE(updater.GetOfferedVersion()) << c.name;
+    EXPECT_EQ(updater.LastFailure(), c.failure) << c.name;
+    EXPECT_FALSE(updater.OfferedVersion()) << c.name;
     EXPECT_FALSE(window.Wait(WM_UPDATE_DOWNLOADED, 300)) << c.name << ": no download";
   }
 
   // A newer version: stored, announced as installing, then downloaded.
   const std::string installer = "the newer installer";
   const UpdateOffer newer = Publish("manual-newer", "2026.12.22.900", installer);
-  const std::wstring path = testing::FreshFolder(L"manual") + L"\\Tesselin-Update.exe";
-  Updater updater(testing::TestConfig("manual-newer/update.txt", kRunning, path));
+  const std::wstring downloads = testing::FreshFolder(L"manual") + L"\\Updates";
+  Updater updater(testing::TestConfig("manual-newer/update.txt", kRunning, downloads));
   updater.CheckForUpdatesNow(window.Handle());
   EXPECT_EQ(window.Wait(WM_UPDATE_CHECKED), kUpdateCheckInstalling);
   EXPECT_EQ(window.Wait(WM_UPDATE_DOWNLOADED), kUpdateDownloadReady);
   EXPECT_EQ(updater.GetOffer(), newer);
-  EXPECT_EQ(updater.GetOfferedVersion(), L"2026.12.22.900");
-  EXPECT_EQ(testing::ReadWholeFile(path), installer);
+  EXPECT_EQ(updater.OfferedVersion(), u"2026.12.22.900");
+  const std::vector<std::wstring> installers = testing::DownloadedInstallers(downloads);
+  ASSERT_EQ(installers.size(), 1u);
+  EXPECT_EQ(testing::ReadWholeFile(installers[0]), installer);
 }
 
 TEST(InstallOfferedUpdate, StartsNothingWithoutAnOffer) {
@@ -105,8 +116,8 @@ TEST(InstallOfferedUpdate, StartsNothingWithoutAnOffer) {
   const TestServer& server = TestServer::Get();
   Publish("install-none", "2099.1.1", "installer");
   const size_t requestsBefore = server.RequestCount("/install-none/");
-  Updater updater(testing::TestConfig("install-none/update.txt", kRunning,
-                                      testing::FreshFolder(L"install") + L"\\Tesselin-Update.exe"));
+  Updater updater(
+      testing::TestConfig("install-none/update.txt", kRunning, testing::FreshFolder(L"install") + L"\\Updates"));
   EXPECT_FALSE(updater.InstallOfferedUpdate(window.Handle()));
   EXPECT_FALSE(window.Wait(WM_UPDATE_DOWNLOADED, 500));
   EXPECT_EQ(server.RequestCount("/install-none/"), requestsBefore);
@@ -137,12 +148,13 @@ TEST(InstallOfferedUpdate, DownloadsTheNewestSignedOfferAndKeepsItStored) {
     if (c.newerPublished) newer = Publish(folder, "2026.12.23.1", "newer installer");
     if (c.manifestGone) TestServer::Get().Remove(folder + "/update.txt");
     if (c.installerGone) TestServer::Get().Remove(folder + "/setup-2026.12.22.1.exe");
-    const std::wstring path = testing::FreshFolder(L"install") + L"\\Tesselin-Update.exe";
-    Updater updater(testing::TestConfig(folder + "/update.txt", kRunning, path));
+    const std::wstring downloads = testing::FreshFolder(L"install") + L"\\Updates";
+    Updater updater(testing::TestConfig(folder + "/update.txt", kRunning, downloads));
     updater.StoreOffer(stored);
     EXPECT_TRUE(updater.InstallOfferedUpdate(window.Handle())) << c.name;
     EXPECT_EQ(window.Wait(WM_UPDATE_DOWNLOADED), c.downloaded) << c.name;
-    EXPECT_EQ(testing::ReadWholeFile(path), c.installed) << c.name;
+    const std::vector<std::wstring> installers = testing::DownloadedInstallers(downloads);
+    EXPECT_EQ(installers.empty() ? std::nullopt : testing::ReadWholeFile(installers[0]), c.installed) << c.name;
     EXPECT_EQ(updater.GetOffer(), c.newerStored ? newer : stored) << c.name;
   }
 }
@@ -155,8 +167,8 @@ TEST(StartUpdateChecker, AWakeUpChecksStoresAndAnnounces) {
   const TestServer& server = TestServer::Get();
   WriteSwitchSetting(kCheckForUpdatesValue, true);
   const UpdateOffer newer = Publish("periodic", "2026.12.24.1", "periodic installer");
-  Updater updater(testing::TestConfig("periodic/update.txt", kRunning,
-                                      testing::FreshFolder(L"periodic") + L"\\Tesselin-Update.exe"));
+  Updater updater(
+      testing::TestConfig("periodic/update.txt", kRunning, testing::FreshFolder(L"periodic") + L"\\Updates"));
   updater.StartUpdateChecker(window.Handle());
   updater.WakeUpdateChecker();
   EXPECT_EQ(window.Wait(WM_UPDATE_STATE_CHANGED), WPARAM{0});

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/win/Settings.h"
 #include "updater/HexText.h"
 #include "updater/win/UpdateCrypto.h"
 
@@ -53,6 +54,9 @@ const TestServer& TestServer::Get() {
     const std::optional<std::string> port = ReadWholeFile(s.state_ + L"\\port");
     if (!port) throw std::runtime_error("the HTTPS server wrote no port");
     s.port_ = std::stoi(*port);
+    const std::optional<std::string> silent = ReadWholeFile(s.state_ + L"\\silent-port");
+    if (!silent) throw std::runtime_error("the HTTPS server wrote no silent port");
+    s.silentPort_ = std::stoi(*silent);
     return s;
   }();
   return server;
@@ -60,6 +64,19 @@ const TestServer& TestServer::Get() {
 
 std::wstring TestServer::Url(std::string_view path) const {
   return L"https://localhost:" + std::to_wstring(port_) + L"/" + Widen(path);
+}
+
+std::wstring TestServer::SilentUrl(std::string_view path) const {
+  return L"https://localhost:" + std::to_wstring(silentPort_) + L"/" + Widen(path);
+}
+
+void TestServer::Shape(std::string_view path, std::string_view query) const {
+  const std::wstring file = LocalPath(path) + L".query";
+  if (query.empty()) {
+    DeleteFileW(file.c_str());
+  } else {
+    WriteWholeFile(file, query);
+  }
 }
 
 std::wstring TestServer::LocalPath(std::string_view path) const { return root_ + L"\\" + Backslashed(path); }
@@ -125,10 +142,43 @@ std::wstring FreshFolder(std::wstring_view name) {
   return folder.wstring();
 }
 
-UpdaterConfig TestConfig(std::string_view manifestPath, std::string_view runningVersion,
-                         std::wstring installerPath) {
-  return UpdaterConfig{TestServer::Get().Url(manifestPath), TestPublicKey(), std::string(runningVersion),
-                       std::move(installerPath)};
+UpdaterConfig TestConfig(std::string_view manifestPath, std::string_view runningVersion, std::wstring downloadFolder) {
+  static int configs = 0;
+  UpdaterConfig config;
+  config.manifestUrl = TestServer::Get().Url(manifestPath);
+  config.signingKey = TestPublicKey();
+  config.runningVersion = std::string(runningVersion);
+  config.downloadFolder = std::move(downloadFolder);
+  config.highestOfferedValue = L"TestHighestOffered" + std::to_wstring(++configs);
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKeyPath, config.highestOfferedValue.c_str());
+  return config;
+}
+
+std::vector<std::wstring> FoldersIn(const std::wstring& folder) {
+  std::vector<std::wstring> folders;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    if (entry->is_directory()) folders.push_back(entry->path().wstring());
+  }
+  return folders;
+}
+
+std::vector<std::wstring> DownloadedInstallers(const std::wstring& downloadFolder) {
+  std::vector<std::wstring> installers;
+  for (const std::wstring& folder : FoldersIn(downloadFolder)) {
+    const std::wstring path = folder + L"\\Tesselin-Update.exe";
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) installers.push_back(path);
+  }
+  return installers;
+}
+
+bool WaitUntil(const std::function<bool()>& what, DWORD timeoutMs) {
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  while (!what()) {
+    if (GetTickCount64() >= deadline) return false;
+    Sleep(20);
+  }
+  return true;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,12 @@ class TestServer {
   static const TestServer& Get();
 
   std::wstring Url(std::string_view path) const;
+  // The same path on the fixture's port that accepts and never answers.
+  std::wstring SilentUrl(std::string_view path) const;
   void Put(std::string_view path, std::string_view bytes) const;
+  // How the server answers path from now on when a request has no query
+  // of its own ("hold=headers", "trickle=300"); empty: plainly.
+  void Shape(std::string_view path, std::string_view query) const;
   std::wstring LocalPath(std::string_view path) const;
   void Remove(std::string_view path) const;
   // "GET <path> <user agent>" for each request so far.
@@ -31,6 +37,7 @@ class TestServer {
   std::wstring root_;
   std::wstring state_;
   int port_ = 0;
+  int silentPort_ = 0;
 };
 
 // The test key's 72-byte public blob and 104-byte private blob.
@@ -40,12 +47,22 @@ std::vector<unsigned char> TestPrivateKey();
 std::string SignManifest(std::string_view version, std::string_view url, std::string_view sha256,
                          const std::vector<unsigned char>& privateKey);
 
-// A fresh, empty folder for one test's files, and the installer path in it.
+// A fresh, empty folder for one test's files.
 std::wstring FreshFolder(std::wstring_view name);
 
-// A configuration of the updater for the test server and key.
-UpdaterConfig TestConfig(std::string_view manifestPath, std::string_view runningVersion,
-                         std::wstring installerPath);
+// A configuration of the updater for the test server and key, downloading
+// into downloadFolder, with a settings value of its own (deleted first) for
+// the highest version offered.
+UpdaterConfig TestConfig(std::string_view manifestPath, std::string_view runningVersion, std::wstring downloadFolder);
+
+// The installers downloaded into a download folder: one path per download
+// folder inside that holds one.
+std::vector<std::wstring> DownloadedInstallers(const std::wstring& downloadFolder);
+// The folders inside a download folder.
+std::vector<std::wstring> FoldersIn(const std::wstring& folder);
+
+// Waits up to timeoutMs for what() to hold, checking every 20 ms.
+bool WaitUntil(const std::function<bool()>& what, DWORD timeoutMs = 120000);
 
 // A message-only window; Wait takes the next posted message of one kind.
 class MessageWindow {

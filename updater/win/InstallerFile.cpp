@@ -2,9 +2,13 @@
 
 #include <shellapi.h>
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "updater/win/Authenticode.h"
+#include "updater/win/PrivateFolder.h"
 #include "updater/win/UpdateCrypto.h"
 
 namespace tesselin {
@@ -12,15 +16,12 @@ namespace {
 
 constexpr DWORD kReadBackChunk = 1 << 20;
 
-bool WriteWhole(const std::wstring& path, std::string_view body) {
-  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+bool WriteWhole(const std::wstring& path, std::string_view body, SECURITY_ATTRIBUTES* security) {
+  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, security, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   DWORD written = 0;
-  const bool whole = WriteFile(file.Get(), body.data(), static_cast<DWORD>(body.size()), &written, nullptr) &&
-                     written == body.size();
-  file.Reset();
-  if (!whole) DeleteFileW(path.c_str());
-  return whole;
+  return WriteFile(file.Get(), body.data(), static_cast<DWORD>(body.size()), &written, nullptr) &&
+         written == body.size();
 }
 
 // The digest of the file's bytes from its start, read through file.
@@ -40,54 +41,122 @@ std::string DigestOfOpenFile(HANDLE file, size_t expectedBytes) {
   return digest.FinishHex();
 }
 
+// Earlier downloads, started or abandoned, go before a new one is made; a
+// folder still in use stays until a later download.
+void RemoveEarlierDownloads(const std::wstring& downloads) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(downloads, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::error_code ignored;
+    std::filesystem::remove_all(entry->path(), ignored);
+  }
+}
+
+bool MakeFolder(const std::wstring& path, SECURITY_ATTRIBUTES* security, bool mayExist) {
+  if (CreateDirectoryW(path.c_str(), security)) return true;
+  return mayExist && GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+// Removes a download folder that failed its checks, once nothing holds it.
+class FolderCleanup {
+ public:
+  explicit FolderCleanup(std::wstring folder) : folder_(std::move(folder)) {}
+  ~FolderCleanup() {
+    if (folder_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  void Keep() { folder_.clear(); }
+  FolderCleanup(const FolderCleanup&) = delete;
+  FolderCleanup& operator=(const FolderCleanup&) = delete;
+
+ private:
+  std::wstring folder_;
+};
+
+bool SameFile(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION first{};
+  BY_HANDLE_FILE_INFORMATION second{};
+  return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
 }  // namespace
 
-void CheckedInstallerSlot::Hold(std::wstring path, UniqueHandle file) {
+void CheckedInstallerSlot::Hold(CheckedInstaller installer) {
   std::lock_guard lock(mutex_);
-  path_ = std::move(path);
-  file_ = std::move(file);
+  held_ = std::move(installer);
 }
 
 void CheckedInstallerSlot::Drop() {
   std::lock_guard lock(mutex_);
-  path_.clear();
-  file_.Reset();
+  held_.reset();
 }
 
-UniqueHandle CheckedInstallerSlot::Take(const std::wstring& path) {
+std::optional<CheckedInstaller> CheckedInstallerSlot::Take() {
   std::lock_guard lock(mutex_);
-  if (!file_ || path_ != path) return {};
-  path_.clear();
-  return std::move(file_);
+  return std::exchange(held_, std::nullopt);
 }
 
-bool StoreCheckedInstaller(CheckedInstallerSlot& slot, const std::wstring& path, std::string_view body,
-                           const std::string& sha256) {
-  if (path.empty() || body.size() > kInstallerMaxBytes) return false;
-  // An earlier checked file at this path is about to be replaced.
+std::wstring CheckedInstallerSlot::HeldPath() {
+  std::lock_guard lock(mutex_);
+  return held_ ? held_->path : std::wstring();
+}
+
+std::optional<UpdateFailure> StoreCheckedInstaller(CheckedInstallerSlot& slot, const std::wstring& downloads,
+                                                   std::string_view body, const std::string& sha256,
+                                                   const std::wstring& publisher) {
+  if (downloads.empty() || body.size() > kInstallerMaxBytes) return UpdateFailure::kStorage;
+  // An earlier checked installer is about to be replaced.
   slot.Drop();
-  if (!WriteWhole(path, body)) return false;
+  RemoveEarlierDownloads(downloads);
+  PrivateSecurity security;
+  const std::optional<std::wstring> name = UnpredictableName();
+  if (!security.Valid() || !name || !MakeFolder(downloads, security.Attributes(), true)) return UpdateFailure::kStorage;
+  const std::wstring folder = downloads + L"\\" + *name;
+  if (!MakeFolder(folder, security.Attributes(), false)) return UpdateFailure::kStorage;
+  // Declared before the installer, so that its handles close first.
+  FolderCleanup cleanup(folder);
+  CheckedInstaller installer;
+  installer.folder = folder;
+  installer.path = folder + L"\\" + kInstallerFileName;
+  // Files may be made inside; the folder itself cannot be renamed or
+  // deleted while this is open.
+  installer.folderHold.Reset(CreateFileW(installer.folder.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!installer.folderHold) return UpdateFailure::kStorage;
+  if (!WriteWhole(installer.path, body, security.Attributes())) return UpdateFailure::kStorage;
   // Readers (the installer's own start) may share; writers, renames and
   // deletes may not while this handle is open.
-  UniqueHandle file(
-      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  if (DigestOfOpenFile(file.Get(), body.size()) != sha256) return false;
-  slot.Hold(path, std::move(file));
-  return true;
+  installer.file.Reset(CreateFileW(installer.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!installer.file) return UpdateFailure::kStorage;
+  if (DigestOfOpenFile(installer.file.Get(), body.size()) != sha256) return UpdateFailure::kDigest;
+  if (!publisher.empty() && !IsSignedByPublisher(installer.file.Get(), installer.path, publisher)) {
+    return UpdateFailure::kPublisher;
+  }
+  cleanup.Keep();
+  slot.Hold(std::move(installer));
+  return std::nullopt;
 }
 
-bool StartCheckedInstaller(CheckedInstallerSlot& slot, const std::wstring& path, HWND window) {
+bool StartCheckedInstaller(CheckedInstallerSlot& slot, HWND window) {
   // Held until ShellExecuteExW has returned: with SEE_MASK_NOASYNC the
   // installer's process exists by then.
-  const UniqueHandle checked = slot.Take(path);
+  const std::optional<CheckedInstaller> checked = slot.Take();
   if (!checked) return false;
+  const UniqueHandle named(CreateFileW(checked->path.c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!named || !SameFile(named.Get(), checked->file.Get())) return false;
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOASYNC;
   info.hwnd = window;
   info.lpVerb = nullptr;
-  info.lpFile = path.c_str();
+  info.lpFile = checked->path.c_str();
   info.lpParameters = kInstallerParameters;
   info.lpDirectory = nullptr;
   info.nShow = SW_HIDE;

@@ -11,12 +11,13 @@ Updater& ProcessUpdater() {
   return *updater;
 }
 
-std::optional<UpdateOffer> FetchManifest() { return ProcessUpdater().FetchManifest(); }
-std::optional<UpdateOffer> CheckForNewerUpdate() { return ProcessUpdater().CheckForNewerUpdate(); }
+UpdateOutcome<UpdateOffer> FetchManifest() { return ProcessUpdater().FetchManifest(); }
+UpdateOutcome<UpdateOffer> CheckForNewerUpdate() { return ProcessUpdater().CheckForNewerUpdate(); }
 void StartUpdateChecker(HWND window) { ProcessUpdater().StartUpdateChecker(window); }
 void WakeUpdateChecker() { ProcessUpdater().WakeUpdateChecker(); }
+// A second click while a check or install runs does nothing.
 void CheckForUpdatesNow(HWND window) { ProcessUpdater().CheckForUpdatesNow(window); }
-std::optional<std::wstring> GetOfferedVersion() { return ProcessUpdater().GetOfferedVersion(); }
+std::optional<std::u16string> OfferedUpdateVersion() { return ProcessUpdater().OfferedVersion(); }
 void InstallOfferedUpdate(HWND window) { ProcessUpdater().InstallOfferedUpdate(window); }
 void DownloadUpdate(HWND window, const UpdateOffer& offer) { ProcessUpdater().DownloadUpdate(window, offer); }
 bool RunUpdateInstaller(HWND window) { return ProcessUpdater().RunUpdateInstaller(window); }

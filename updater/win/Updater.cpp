@@ -10,22 +10,31 @@
 #include "updater/OfferStore.h"
 #include "updater/UpdateCheckLoop.h"
 #include "updater/Version.h"
+#include "updater/win/HighestOffered.h"
 #include "updater/win/HttpsGet.h"
 #include "updater/win/InstallerFile.h"
+#include "updater/win/ThreadName.h"
 #include "updater/win/UpdateCrypto.h"
 
 namespace tesselin {
 
 namespace {
 
+constexpr wchar_t kCheckerThreadName[] = L"Tesselin update checker";
+constexpr wchar_t kManualThreadName[] = L"Tesselin update now";
+constexpr wchar_t kInstallThreadName[] = L"Tesselin update install";
+
 std::wstring WidenBytes(std::string_view bytes) { return std::wstring(bytes.begin(), bytes.end()); }
 
-// Starts a detached thread; a thread that cannot be made is as if the
-// command had not been given.
+// Starts a detached thread named name; a thread that cannot be made is as
+// if the command had not been given.
 template <typename Body>
-bool StartDetached(Body body) {
+bool StartDetached(const wchar_t* name, Body body) {
   try {
-    std::thread(std::move(body)).detach();
+    std::thread([name, body = std::move(body)]() mutable {
+      NameThisThread(name);
+      body();
+    }).detach();
     return true;
   } catch (...) {
     return false;
@@ -36,42 +45,92 @@ bool StartDetached(Body body) {
 
 struct Updater::State {
   explicit State(UpdaterConfig configuration)
-      : config(std::move(configuration)), wakeEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+      : config(std::move(configuration)),
+        offer(ReadHighestOffered(config.highestOfferedValue),
+              [name = config.highestOfferedValue](const std::string& version) { WriteHighestOffered(name, version); }),
+        wakeEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+
+  void RecordFailure(UpdateFailure failure) {
+    std::lock_guard lock(failureMutex);
+    lastFailure = failure;
+  }
 
   const UpdaterConfig config;
   OfferStore offer;
   const UniqueHandle wakeEvent;  // auto-reset, set by WakeUpdateChecker
   std::atomic<bool> checkerStarted{false};
+  // Set while a manual check or an install runs: a second one is refused,
+  // so that clicks on a stalled server cannot pile up threads.
+  std::atomic<bool> commandRunning{false};
   CheckedInstallerSlot checkedInstaller;
+  mutable std::mutex failureMutex;
+  std::optional<UpdateFailure> lastFailure;
 };
 
 namespace {
 
-std::optional<UpdateOffer> FetchManifestWith(const UpdaterConfig& config) {
-  std::optional<std::string> body = HttpsGet(config.manifestUrl, kManifestMaxBytes);
-  if (!body) return std::nullopt;
+UpdateOutcome<UpdateOffer> FetchManifestWith(const UpdaterConfig& config) {
+  UpdateOutcome<std::string> body = HttpsGet(config.manifestUrl, kManifestMaxBytes, config.manifestLimits);
+  if (!body) return body.Failure();
   std::optional<UpdateOffer> offer = ParseManifest(*body);
-  if (!offer || !VerifyManifestSignature(*offer, config.signingKey)) return std::nullopt;
+  if (!offer) return UpdateFailure::kGrammar;
+  if (!VerifyManifestSignature(*offer, config.signingKey)) return UpdateFailure::kSignature;
+  return std::move(*offer);
+}
+
+UpdateOutcome<UpdateOffer> CheckForNewerUpdateWith(Updater::State& state) {
+  UpdateOutcome<UpdateOffer> offer = FetchManifestWith(state.config);
+  if (!offer) return offer;
+  if (!IsNewerVersion(offer->version, state.config.runningVersion)) return UpdateFailure::kNotNewer;
+  if (state.offer.IsBelowHighest(offer->version)) return UpdateFailure::kOlderThanOffered;
   return offer;
 }
 
-std::optional<UpdateOffer> CheckForNewerUpdateWith(const UpdaterConfig& config) {
-  std::optional<UpdateOffer> offer = FetchManifestWith(config);
-  if (!offer || !IsNewerVersion(offer->version, config.runningVersion)) return std::nullopt;
-  return offer;
-}
-
-void DownloadWith(Updater::State& state, HWND window, const UpdateOffer& offer) {
-  bool ready = false;
+// Catches what the steps may throw (out of memory for a body): a failed
+// step like any other.
+template <typename Step>
+auto Guarded(Updater::State& state, Step step) -> decltype(step()) {
   try {
-    std::optional<std::string> body = HttpsGet(WidenBytes(offer.url), kInstallerMaxBytes);
-    ready = body && Sha256Hex(*body) == offer.sha256 &&
-            StoreCheckedInstaller(state.checkedInstaller, state.config.installerPath, *body, offer.sha256);
+    decltype(step()) outcome = step();
+    if (!outcome) state.RecordFailure(outcome.Failure());
+    return outcome;
   } catch (...) {
-    ready = false;  // out of memory for the body: a failed download
+    state.RecordFailure(UpdateFailure::kStorage);
+    return UpdateFailure::kStorage;
   }
-  PostMessageW(window, WM_UPDATE_DOWNLOADED, ready ? kUpdateDownloadReady : kUpdateDownloadFailed, 0);
 }
+
+// Downloads, checks and holds the installer; the message to post after.
+WPARAM DownloadWith(Updater::State& state, const UpdateOffer& offer) {
+  const UpdateOutcome<bool> ready = Guarded(state, [&]() -> UpdateOutcome<bool> {
+    if (state.offer.IsBelowHighest(offer.version)) return UpdateFailure::kOlderThanOffered;
+    UpdateOutcome<std::string> body = HttpsGet(WidenBytes(offer.url), kInstallerMaxBytes, state.config.installerLimits);
+    if (!body) return body.Failure();
+    if (Sha256Hex(*body) != offer.sha256) return UpdateFailure::kDigest;
+    if (std::optional<UpdateFailure> failure = StoreCheckedInstaller(
+            state.checkedInstaller, state.config.downloadFolder, *body, offer.sha256, state.config.publisher)) {
+      return *failure;
+    }
+    return true;
+  });
+  return ready ? kUpdateDownloadReady : kUpdateDownloadFailed;
+}
+
+// Marks the one manual check or install as ended; done before its last
+// message, so that the window may start the next one as soon as it hears.
+class CommandEnd {
+ public:
+  explicit CommandEnd(std::shared_ptr<Updater::State> state) : state_(std::move(state)) {}
+  ~CommandEnd() { Now(); }
+  CommandEnd(CommandEnd&&) = default;
+  void Now() {
+    if (state_) state_->commandRunning = false;
+    state_.reset();
+  }
+
+ private:
+  std::shared_ptr<Updater::State> state_;
+};
 
 // The periodic check's surroundings in the product.
 class CheckerHost final : public UpdateCheckHost {
@@ -88,13 +147,9 @@ class CheckerHost final : public UpdateCheckHost {
   }
   bool IsCheckForUpdates() override { return tesselin::IsCheckForUpdates(); }
   std::optional<UpdateOffer> CheckForNewerUpdate() override {
-    try {
-      return CheckForNewerUpdateWith(state_->config);
-    } catch (...) {
-      return std::nullopt;
-    }
+    return std::move(Guarded(*state_, [&] { return CheckForNewerUpdateWith(*state_); })).TakeValue();
   }
-  void StoreOffer(const UpdateOffer& offer) override { state_->offer.Store(offer); }
+  bool StoreOffer(const UpdateOffer& offer) override { return state_->offer.Store(offer); }
   void AnnounceOffer() override { PostMessageW(window_, WM_UPDATE_STATE_CHANGED, 0, 0); }
 
  private:
@@ -108,71 +163,95 @@ Updater::Updater(UpdaterConfig config) : state_(std::make_shared<State>(std::mov
 
 const UpdaterConfig& Updater::Config() const { return state_->config; }
 
-std::optional<UpdateOffer> Updater::FetchManifest() const { return FetchManifestWith(state_->config); }
+UpdateOutcome<UpdateOffer> Updater::FetchManifest() const {
+  return Guarded(*state_, [&] { return FetchManifestWith(state_->config); });
+}
 
-std::optional<UpdateOffer> Updater::CheckForNewerUpdate() const { return CheckForNewerUpdateWith(state_->config); }
+UpdateOutcome<UpdateOffer> Updater::CheckForNewerUpdate() const {
+  return Guarded(*state_, [&] { return CheckForNewerUpdateWith(*state_); });
+}
 
 void Updater::StartUpdateChecker(HWND window) {
   if (state_->checkerStarted.exchange(true)) return;
-  const bool started = StartDetached([state = state_, window] {
+  const bool started = StartDetached(kCheckerThreadName, [state = state_, window] {
     CheckerHost host(state, window);
-    RunUpdateCheckLoop(host);
+    RunUpdateCheckLoop(host, state->config.checkTiming);
   });
   if (!started) state_->checkerStarted = false;
 }
 
 void Updater::WakeUpdateChecker() { SetEvent(state_->wakeEvent.Get()); }
 
-void Updater::CheckForUpdatesNow(HWND window) {
-  StartDetached([state = state_, window] {
-    std::optional<UpdateOffer> offer;
-    try {
-      offer = FetchManifestWith(state->config);
-    } catch (...) {
-      offer.reset();
-    }
-    if (!offer) {
+bool Updater::CheckForUpdatesNow(HWND window) {
+  if (state_->commandRunning.exchange(true)) return false;
+  CommandEnd end(state_);
+  return StartDetached(kManualThreadName, [state = state_, window, end = std::move(end)]() mutable {
+    UpdateOutcome<UpdateOffer> fetched = Guarded(*state, [&] { return FetchManifestWith(state->config); });
+    if (!fetched) {
+      end.Now();
       PostMessageW(window, WM_UPDATE_CHECKED, kUpdateCheckFailed, 0);
-    } else if (!IsNewerVersion(offer->version, state->config.runningVersion)) {
-      PostMessageW(window, WM_UPDATE_CHECKED, kUpdateCheckCurrent, 0);
-    } else {
-      state->offer.Store(*offer);
-      PostMessageW(window, WM_UPDATE_CHECKED, kUpdateCheckInstalling, 0);
-      DownloadWith(*state, window, *offer);
+      return;
     }
+    UpdateOffer offer = std::move(*fetched);
+    // What is on offer already is never traded for an older manifest.
+    if (std::optional<UpdateOffer> stored = state->offer.Copy();
+        stored && !IsNewerVersion(offer.version, stored->version)) {
+      offer = std::move(*stored);
+    }
+    if (!IsNewerVersion(offer.version, state->config.runningVersion)) {
+      end.Now();
+      PostMessageW(window, WM_UPDATE_CHECKED, kUpdateCheckCurrent, 0);
+      return;
+    }
+    if (state->offer.IsBelowHighest(offer.version)) {
+      state->RecordFailure(UpdateFailure::kOlderThanOffered);
+      end.Now();
+      PostMessageW(window, WM_UPDATE_CHECKED, kUpdateCheckFailed, 0);
+      return;
+    }
+    state->offer.Store(offer);
+    PostMessageW(window, WM_UPDATE_CHECKED, kUpdateCheckInstalling, 0);
+    const WPARAM downloaded = DownloadWith(*state, offer);
+    end.Now();
+    PostMessageW(window, WM_UPDATE_DOWNLOADED, downloaded, 0);
   });
 }
 
-std::optional<std::wstring> Updater::GetOfferedVersion() const {
+std::optional<std::u16string> Updater::OfferedVersion() const {
   const std::optional<UpdateOffer> offer = state_->offer.Copy();
   if (!offer) return std::nullopt;
-  return WidenBytes(offer->version);
+  return std::u16string(offer->version.begin(), offer->version.end());
 }
 
 std::optional<UpdateOffer> Updater::GetOffer() const { return state_->offer.Copy(); }
 
-void Updater::StoreOffer(const UpdateOffer& offer) { state_->offer.Store(offer); }
+bool Updater::StoreOffer(const UpdateOffer& offer) { return state_->offer.Store(offer); }
 
 bool Updater::InstallOfferedUpdate(HWND window) {
   std::optional<UpdateOffer> copy = state_->offer.Copy();
   if (!copy) return false;
-  return StartDetached([state = state_, window, copy = std::move(*copy)]() mutable {
-    try {
-      if (std::optional<UpdateOffer> newer = CheckForNewerUpdateWith(state->config)) {
-        copy = std::move(*newer);
-        state->offer.Store(copy);
-      }
-    } catch (...) {
-      // No newer offer: the stored one is installed.
-    }
-    DownloadWith(*state, window, copy);
-  });
+  if (state_->commandRunning.exchange(true)) return false;
+  CommandEnd end(state_);
+  return StartDetached(
+      kInstallThreadName, [state = state_, window, copy = std::move(*copy), end = std::move(end)]() mutable {
+        UpdateOutcome<UpdateOffer> newer = Guarded(*state, [&] { return CheckForNewerUpdateWith(*state); });
+        if (newer && IsNewerVersion(newer->version, copy.version) && state->offer.Store(*newer))
+          copy = std::move(*newer);
+        const WPARAM downloaded = DownloadWith(*state, copy);
+        end.Now();
+        PostMessageW(window, WM_UPDATE_DOWNLOADED, downloaded, 0);
+      });
 }
 
-void Updater::DownloadUpdate(HWND window, const UpdateOffer& offer) { DownloadWith(*state_, window, offer); }
+void Updater::DownloadUpdate(HWND window, const UpdateOffer& offer) {
+  PostMessageW(window, WM_UPDATE_DOWNLOADED, DownloadWith(*state_, offer), 0);
+}
 
-bool Updater::RunUpdateInstaller(HWND window) {
-  return StartCheckedInstaller(state_->checkedInstaller, state_->config.installerPath, window);
+bool Updater::RunUpdateInstaller(HWND window) { return StartCheckedInstaller(state_->checkedInstaller, window); }
+
+std::optional<UpdateFailure> Updater::LastFailure() const {
+  std::lock_guard lock(state_->failureMutex);
+  return state_->lastFailure;
 }
 
 }  // namespace tesselin

@@ -9,21 +9,25 @@
 
 namespace tesselin {
 
-std::wstring UpdateInstallerPath() {
+std::wstring UpdateDownloadFolder() {
   PWSTR base = nullptr;
   std::wstring path;
   if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &base)) && base) {
     path = base;
-    path += L"\\Tesselin\\Tesselin-Update.exe";
+    path += L"\\Tesselin\\Updates";
   }
   CoTaskMemFree(base);
   return path;
 }
 
 UpdaterConfig BuiltInUpdaterConfig() {
-  return UpdaterConfig{kBuiltInManifestUrl,
-                       std::vector<unsigned char>(std::begin(kBuiltInSigningKey), std::end(kBuiltInSigningKey)),
-                       kVersionText, UpdateInstallerPath()};
+  UpdaterConfig config;
+  config.manifestUrl = kBuiltInManifestUrl;
+  config.signingKey.assign(std::begin(kBuiltInSigningKey), std::end(kBuiltInSigningKey));
+  config.runningVersion = kVersionText;
+  config.downloadFolder = UpdateDownloadFolder();
+  config.publisher = kBuiltInPublisher;
+  return config;
 }
 
 }  // namespace tesselin
