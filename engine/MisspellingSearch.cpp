@@ -34,6 +34,8 @@ struct SpellingCosts {
   // Two neighbouring letters the wrong way round; a letter moved over two.
   static constexpr float kSwap = 0.4f;
   static constexpr float kMove = 0.6f;
+  // Two or three letters typed again right after themselves (docucument).
+  static constexpr float kRepeatedPart = 0.5f;
 };
 
 bool IsVowel(char16_t c) {
@@ -92,10 +94,9 @@ uint32_t ClassesOf(uint32_t letterMask) {
          kClassTables.byByte[2][(letterMask >> 16) & 0xFF] | kClassTables.byByte[3][(letterMask >> 24) & 0xFF];
 }
 
-// A key shares the typed word's sounds when it lacks at most this many of
-// its sound classes and adds at most this many.
-constexpr int kMostClassesLacked = 2;
-constexpr int kMostClassesAdded = 2;
+// A key shares the typed word's sounds when it lacks at most one of its
+// sound classes and adds at most one.
+bool AtMostOne(uint32_t classes) { return (classes & (classes - 1)) == 0; }
 constexpr size_t kMostLengthDifference = 3;
 constexpr size_t kShortestKey = 3;
 // Letters outside the 30-letter alphabet (bit 30): such keys are no answer.
@@ -159,59 +160,158 @@ float Indel(std::u16string_view word, size_t at, SpellingLanguage language) {
 }
 
 constexpr float kBeyond = 1000.0f;
+constexpr size_t kMax = MisspellingSearch::kMaxLength;
+// Band: alignments drift by the length difference and a moved letter.
+constexpr size_t kBand = kMostLengthDifference + 2;
+// Cells a respelling or a move reads back from a row's band.
+constexpr size_t kReach = 3;
+
+char16_t LetterOf(int index) {
+  return index < 26 ? static_cast<char16_t>(u'a' + index)
+                    : (index == 26 ? kAUmlaut : index == 27 ? kOUmlaut : index == 28 ? kUUmlaut : kSharpS);
+}
+
+// Substitution costs by LetterIndex, worked out once per language.
+struct SubstitutionTable {
+  std::array<std::array<float, 31>, 31> cost{};
+  explicit SubstitutionTable(SpellingLanguage language) {
+    for (int a = 0; a < 31; ++a) {
+      for (int b = 0; b < 31; ++b) {
+        cost[a][b] = a == 30 || b == 30 ? SpellingCosts::kOther
+                                        : (a == b ? 0.0f : Substitution(LetterOf(a), LetterOf(b), language));
+      }
+    }
+  }
+};
+const SubstitutionTable& SubstitutionsOf(SpellingLanguage language) {
+  static const SubstitutionTable english(SpellingLanguage::English), german(SpellingLanguage::German);
+  return language == SpellingLanguage::German ? german : english;
+}
+
+// The positions after which `word` holds `part` (bit i: word[..i) ends with it).
+uint32_t EndsOf(std::u16string_view word, std::u16string_view part) {
+  uint32_t ends = 0;
+  for (size_t at = word.find(part); at != std::u16string_view::npos; at = word.find(part, at + 1)) {
+    ends |= 1u << (at + part.size());
+  }
+  return ends;
+}
 
 }  // namespace
 
-float MisspellingDistance(std::u16string_view s, std::u16string_view t, SpellingLanguage language, float limit) {
+// The typed word as every distance of one search reads it.
+struct MisspellingSearch::Typed {
+  Typed(std::u16string_view word, SpellingLanguage language)
+      : s(word), language(language), substitutions(SubstitutionsOf(language)) {
+    for (size_t i = 0; i < s.size() && i < kMax; ++i) {
+      letter[i] = static_cast<uint8_t>(LetterIndex(s[i]));
+      dropCost[i] = Indel(s, i, language);
+    }
+    // Bit i: the `part + 2` letters before i repeat the ones before them.
+    for (size_t part = 2; part <= 3; ++part) {
+      for (size_t i = 2 * part; i <= s.size() && i <= kMax; ++i) {
+        if (s.substr(i - part, part) == s.substr(i - 2 * part, part)) repeatsPart[part - 2] |= 1u << i;
+      }
+    }
+    for (int which = 0; which < 2; ++which) {
+      for (const Respelling& r : RespellingsOf(language, which)) {
+        const uint32_t ends = s.size() <= kMax ? EndsOf(s, r.written) : 0;
+        if (ends != 0 && respellings.size < respellings.items.size()) respellings.items[respellings.size++] = {&r, ends};
+      }
+    }
+  }
+  std::u16string_view s;
+  SpellingLanguage language;
+  const SubstitutionTable& substitutions;
+  std::array<uint8_t, kMax> letter{};
+  std::array<float, kMax> dropCost{};
+  std::array<uint32_t, 2> repeatsPart{};
+  // The respellings whose written side the word holds, and where it ends.
+  struct Found {
+    const Respelling* respelling = nullptr;
+    uint32_t ends = 0;
+  };
+  struct FoundList {
+    std::array<Found, 12> items{};
+    size_t size = 0;
+  };
+  FoundList respellings;
+};
+
+float MisspellingSearch::Distance(const Typed& typed, std::u16string_view t, float limit) {
+  const std::u16string_view s = typed.s;
   const size_t n = s.size(), m = t.size();
-  constexpr size_t kMax = MisspellingSearch::kMaxLength;
   if (n > kMax || m > kMax) return kBeyond;
-  // Band: alignments drift by the length difference and a moved letter.
-  constexpr size_t kBand = kMostLengthDifference + 2;
   if ((n > m ? n - m : m - n) > kBand) return kBeyond;
+  // The respellings that also fit the key: both sides present.
+  struct Pair {
+    const Respelling* respelling;
+    uint32_t typedEnds;
+    uint32_t keyEnds;
+  };
+  std::array<Pair, 12> pairs;
+  size_t pairCount = 0;
+  for (size_t r = 0; r < typed.respellings.size; ++r) {
+    const Typed::Found& found = typed.respellings.items[r];
+    const uint32_t keyEnds = EndsOf(t, found.respelling->meant);
+    if (keyEnds != 0) pairs[pairCount++] = {found.respelling, found.ends, keyEnds};
+  }
+  std::array<uint8_t, kMax> keyLetter;
+  std::array<float, kMax> addCost;
+  for (size_t j = 0; j < m; ++j) {
+    keyLetter[j] = static_cast<uint8_t>(LetterIndex(t[j]));
+    addCost[j] = Indel(t, j, typed.language);
+  }
   std::array<std::array<float, kMax + 1>, kMax + 1> d;
-  for (auto& row : d) row.fill(kBeyond);
-  std::array<float, kMax> dropCost, addCost;
-  for (size_t i = 0; i < n; ++i) dropCost[i] = Indel(s, i, language);
-  for (size_t j = 0; j < m; ++j) addCost[j] = Indel(t, j, language);
+  d[0].fill(kBeyond);
   d[0][0] = 0.0f;
   for (size_t j = 1; j <= m && j <= kBand; ++j) d[0][j] = d[0][j - 1] + addCost[j - 1];
-  const std::span<const Respelling> respellings[2] = {RespellingsOf(language, 0), RespellingsOf(language, 1)};
   // The least cost of the last two rows: a path leaps over at most two rows.
   float previousMin = 0.0f, secondMin = 0.0f;
   for (size_t i = 1; i <= n; ++i) {
-    const char16_t a = s[i - 1];
+    const uint8_t a = typed.letter[i - 1];
+    const std::array<float, 31>& substitute = typed.substitutions.cost[a];
+    const float drop = typed.dropCost[i - 1];
     const size_t from = i > kBand ? i - kBand : 0;
     const size_t to = std::min(m, i + kBand);
+    std::array<float, kMax + 1>& row = d[i];
+    // Cells outside the band, as far as later rows read, count as beyond reach.
+    for (size_t j = from > kReach ? from - kReach : 0, end = std::min(m, to + kReach); j <= end; ++j) row[j] = kBeyond;
     float rowMin = kBeyond;
     if (from == 0) {
-      d[i][0] = d[i - 1][0] + dropCost[i - 1];
-      rowMin = d[i][0];
+      row[0] = d[i - 1][0] + drop;
+      rowMin = row[0];
     }
     for (size_t j = std::max<size_t>(from, 1); j <= to; ++j) {
-      const char16_t b = t[j - 1];
-      float best = d[i - 1][j - 1] + (a == b ? 0.0f : Substitution(a, b, language));
-      best = std::min(best, d[i - 1][j] + dropCost[i - 1]);
-      best = std::min(best, d[i][j - 1] + addCost[j - 1]);
-      if (i >= 2 && j >= 2 && a != b && a == t[j - 2] && b == s[i - 2]) {
+      const uint8_t b = keyLetter[j - 1];
+      float best = d[i - 1][j - 1] + substitute[b];
+      best = std::min(best, d[i - 1][j] + drop);
+      best = std::min(best, row[j - 1] + addCost[j - 1]);
+      if (i >= 2 && j >= 2 && a != b && a == keyLetter[j - 2] && b == typed.letter[i - 2]) {
         best = std::min(best, d[i - 2][j - 2] + SpellingCosts::kSwap);
       }
       // One letter moved over two others, either way.
       if (i >= 3 && j >= 3) {
-        const std::u16string_view x = s.substr(i - 3, 3), y = t.substr(j - 3, 3);
-        const bool movedRight = x[0] == y[2] && x[1] == y[0] && x[2] == y[1];
-        const bool movedLeft = x[2] == y[0] && x[0] == y[1] && x[1] == y[2];
-        if ((movedRight || movedLeft) && x != y) best = std::min(best, d[i - 3][j - 3] + SpellingCosts::kMove);
+        const uint8_t x0 = typed.letter[i - 3], x1 = typed.letter[i - 2];
+        const uint8_t y0 = keyLetter[j - 3], y1 = keyLetter[j - 2];
+        const bool movedRight = x0 == b && x1 == y0 && a == y1;
+        const bool movedLeft = a == y0 && x0 == y1 && x1 == b;
+        const bool same = x0 == y0 && x1 == y1 && a == b;
+        if ((movedRight || movedLeft) && !same) best = std::min(best, d[i - 3][j - 3] + SpellingCosts::kMove);
       }
-      for (const std::span<const Respelling>& list : respellings) {
-        for (const Respelling& r : list) {
-          if (r.written.back() != a || r.meant.back() != b) continue;
-          const size_t w = r.written.size(), k = r.meant.size();
-          if (w > i || k > j || s.substr(i - w, w) != r.written || t.substr(j - k, k) != r.meant) continue;
-          best = std::min(best, d[i - w][j - k] + r.cost);
+      // A part of the word typed twice: the second time is dropped.
+      for (size_t part = 2; part <= 3; ++part) {
+        if (i >= 2 * part && typed.repeatsPart[part - 2] >> i & 1u) {
+          best = std::min(best, d[i - part][j] + SpellingCosts::kRepeatedPart);
         }
       }
-      d[i][j] = best;
+      for (size_t p = 0; p < pairCount; ++p) {
+        const Pair& pair = pairs[p];
+        if (!((pair.typedEnds >> i) & 1u) || !((pair.keyEnds >> j) & 1u)) continue;
+        best = std::min(best, d[i - pair.respelling->written.size()][j - pair.respelling->meant.size()] +
+                                  pair.respelling->cost);
+      }
+      row[j] = best;
       rowMin = std::min(rowMin, best);
     }
     // A move or a respelling reaches back at most three rows, so every path
@@ -221,6 +321,130 @@ float MisspellingDistance(std::u16string_view s, std::u16string_view t, Spelling
     previousMin = rowMin;
   }
   return d[n][m];
+}
+
+// The distances from one typed word to keys met in sorted order, with the
+// key as the rows of the matrix: a row depends on the key's letters up to
+// one past its own, so the rows of a start that the next key shares are
+// kept, and a start already out of reach rules out the next key at once.
+class MisspellingSearch::KeyWalk {
+ public:
+  explicit KeyWalk(const Typed& typed) : typed_(typed) {
+    const size_t n = typed_.s.size();
+    d_[0].fill(kBeyond);
+    d_[0][0] = 0.0f;
+    for (size_t i = 1; i <= n && i <= kBand; ++i) d_[0][i] = d_[0][i - 1] + typed_.dropCost[i - 1];
+    rowMin_[0] = 0.0f;
+  }
+
+  float Distance(std::u16string_view t, float limit) {
+    const size_t n = typed_.s.size(), m = t.size();
+    if (n > kMax || m > kMax || (n > m ? n - m : m - n) > kBand) return kBeyond;
+    size_t shared = 0;
+    while (shared < m && shared < keyLength_ && key_[shared] == t[shared]) ++shared;
+    // Rows 0 .. shared - 1 read nothing past the shared letters.
+    const size_t kept = std::min(validRows_, std::max<size_t>(shared, 1));
+    for (size_t j = 0; j < m; ++j) key_[j] = t[j];
+    keyLength_ = m;
+    validRows_ = kept;
+    deadPrefix_ = 0;
+    float deadAbove = 0.0f;
+    for (size_t j = 1; j <= m; ++j) {
+      if (j >= kept) {
+        ComputeRow(j, t);
+        validRows_ = j + 1;
+      }
+      // A move or a respelling reaches back at most three rows, so every
+      // path passes through one of any three rows in a row: past them all,
+      // the start is out of reach, for this key and every key it begins.
+      const float before = j >= 2 ? rowMin_[j - 1] : 0.0f, second = j >= 3 ? rowMin_[j - 2] : 0.0f;
+      deadAbove = std::max(deadAbove, std::min({rowMin_[j], before, second}));
+      if (deadAbove > limit) {
+        // Row j reads the key up to letter j + 1; the last row also reads
+        // that no letter follows, which a longer key does not share.
+        if (j < m) {
+          deadPrefix_ = j + 1;
+          deadAbove_ = deadAbove;
+        }
+        return kBeyond;
+      }
+    }
+    return d_[m][n];
+  }
+
+  // After a Distance that found the key out of reach at its start: how
+  // many letters that start has (0 otherwise), and the limit below which
+  // every key beginning with them is out of reach too.
+  size_t DeadPrefix() const { return deadPrefix_; }
+  void ForgetDead() { deadPrefix_ = 0; }
+  float DeadAbove() const { return deadAbove_; }
+  std::u16string_view LastKey() const { return {key_.data(), keyLength_}; }
+
+ private:
+  // Row j: the key's first j letters against every start of the typed word.
+  void ComputeRow(size_t j, std::u16string_view t) {
+    const size_t n = typed_.s.size();
+    keyLetter_[j - 1] = static_cast<uint8_t>(LetterIndex(t[j - 1]));
+    const uint8_t b = keyLetter_[j - 1];
+    const float add = Indel(t, j - 1, typed_.language);
+    const size_t from = j > kBand ? j - kBand : 0;
+    const size_t to = std::min(n, j + kBand);
+    std::array<float, kMax + 1>& row = d_[j];
+    for (size_t i = from > kReach ? from - kReach : 0, end = std::min(n, to + kReach); i <= end; ++i) row[i] = kBeyond;
+    float rowMin = kBeyond;
+    if (from == 0) {
+      row[0] = d_[j - 1][0] + add;
+      rowMin = row[0];
+    }
+    for (size_t i = std::max<size_t>(from, 1); i <= to; ++i) {
+      const uint8_t a = typed_.letter[i - 1];
+      float best = d_[j - 1][i - 1] + typed_.substitutions.cost[a][b];
+      best = std::min(best, row[i - 1] + typed_.dropCost[i - 1]);
+      best = std::min(best, d_[j - 1][i] + add);
+      if (i >= 2 && j >= 2 && a != b && a == keyLetter_[j - 2] && b == typed_.letter[i - 2]) {
+        best = std::min(best, d_[j - 2][i - 2] + SpellingCosts::kSwap);
+      }
+      if (i >= 3 && j >= 3) {
+        const uint8_t x0 = typed_.letter[i - 3], x1 = typed_.letter[i - 2];
+        const uint8_t y0 = keyLetter_[j - 3], y1 = keyLetter_[j - 2];
+        const bool movedRight = x0 == b && x1 == y0 && a == y1;
+        const bool movedLeft = a == y0 && x0 == y1 && x1 == b;
+        const bool same = x0 == y0 && x1 == y1 && a == b;
+        if ((movedRight || movedLeft) && !same) best = std::min(best, d_[j - 3][i - 3] + SpellingCosts::kMove);
+      }
+      for (size_t part = 2; part <= 3; ++part) {
+        if (i >= 2 * part && typed_.repeatsPart[part - 2] >> i & 1u) {
+          best = std::min(best, row[i - part] + SpellingCosts::kRepeatedPart);
+        }
+      }
+      for (size_t r = 0; r < typed_.respellings.size; ++r) {
+        const Typed::Found& found = typed_.respellings.items[r];
+        if (!((found.ends >> i) & 1u)) continue;
+        const std::u16string_view meant = found.respelling->meant;
+        if (meant.size() > j || t.substr(j - meant.size(), meant.size()) != meant) continue;
+        best = std::min(best, d_[j - meant.size()][i - found.respelling->written.size()] + found.respelling->cost);
+      }
+      row[i] = best;
+      rowMin = std::min(rowMin, best);
+    }
+    rowMin_[j] = rowMin;
+  }
+
+  const Typed& typed_;
+  std::array<char16_t, kMax> key_{};
+  size_t keyLength_ = 0;
+  // Rows 0 .. validRows_ - 1 of d_ hold the last key's values.
+  size_t validRows_ = 1;
+  std::array<std::array<float, kMax + 1>, kMax + 1> d_;
+  std::array<float, kMax + 1> rowMin_{};
+  std::array<uint8_t, kMax> keyLetter_{};
+  size_t deadPrefix_ = 0;
+  float deadAbove_ = 0.0f;
+};
+
+float MisspellingDistance(std::u16string_view typed, std::u16string_view key, SpellingLanguage language,
+                          float limit) {
+  return MisspellingSearch::Distance(MisspellingSearch::Typed(typed, language), key, limit);
 }
 
 namespace {
@@ -267,11 +491,30 @@ bool StartFits(const Start& start, std::u16string_view key) {
   return key[0] == start.first && (start.second == 0 || key[1] == start.second);
 }
 
+// Under a one-letter start, the letters a key's second letter may be: one
+// that sounds like one of the typed word's next three, or a silent h.
+// (Bits by LetterIndex.)
+uint32_t SecondLetters(std::u16string_view low) {
+  uint32_t classes = 0;
+  for (size_t i = 1; i <= 3 && i < low.size(); ++i) {
+    const int cls = SoundClass(low[i]);
+    if (cls != kNoClass) classes |= 1u << cls;
+  }
+  uint32_t letters = 1u << LetterIndex(u'h');
+  for (int letter = 0; letter < 30; ++letter) {
+    const int cls = SoundClass(LetterOf(letter));
+    if (cls != kNoClass && (classes >> cls & 1u)) letters |= 1u << letter;
+  }
+  return letters;
+}
+
 // A key's start may count under one typed start only, so that no key is
 // looked at twice: a two-letter start is no same-letter start.
-bool StartsAdmit(const Starts& starts, std::u16string_view key) {
+bool StartsAdmit(const Starts& starts, std::u16string_view low, std::u16string_view key) {
   for (size_t i = 0; i < starts.size; ++i) {
-    if (StartFits(starts.items[i], key)) return true;
+    const Start& start = starts.items[i];
+    if (!StartFits(start, key)) continue;
+    return start.second != 0 || (SecondLetters(low) >> LetterIndex(key[1]) & 1u);
   }
   return false;
 }
@@ -297,60 +540,133 @@ bool MisspellingSearch::Admits(std::u16string_view low, std::u16string_view key,
   const size_t n = low.size(), m = key.size();
   if (m < kShortestKey || m > kMaxLength || (n > m ? n - m : m - n) > kMostLengthDifference) return false;
   if (keyMask & kOtherCharacters) return false;
-  if (!StartsAdmit(StartsOf(low, language_), key)) return false;
+  if (!StartsAdmit(StartsOf(low, language_), low, key)) return false;
   const uint32_t typed = ClassesOf(LetterMask(low)), keyClasses = ClassesOf(keyMask);
-  return std::popcount(typed & ~keyClasses) <= kMostClassesLacked &&
-         std::popcount(keyClasses & ~typed) <= kMostClassesAdded;
+  return AtMostOne(typed & ~keyClasses) && AtMostOne(keyClasses & ~typed);
 }
 
+// Only a runner-up this close to the best matters: it keeps the best from
+// being applied by itself (kLeastAppliedMargin) and is offered beside it.
+constexpr double kRunnerUpWindow = kLeastAppliedMargin;
+
+// The best two keys so far, in one order for both forms of the search:
+// higher score, then the commoner word, then the earlier key.
 struct MisspellingSearch::Best {
   MisspellingAnswer answer;
-};
+  uint32_t runnerUpCount = 0;
 
-void MisspellingSearch::Consider(std::u16string_view low, std::u16string_view key, uint32_t count,
-                                 Best& best) const {
-  const float limit = Limit(low.size(), key.size());
-  const float distance = MisspellingDistance(low, key, language_, limit);
-  if (distance > limit + 0.001f) return;
-  const double score = Score(distance, count);
-  MisspellingAnswer& a = best.answer;
-  // Equal scores: the commoner word, then the earlier key, so that the
-  // answer does not depend on the order the keys are met in.
-  auto beats = [&](double otherScore, uint32_t otherCount, std::u16string_view otherKey) {
+  static bool Before(double score, uint32_t count, std::u16string_view key, double otherScore, uint32_t otherCount,
+                     std::u16string_view otherKey) {
     if (score != otherScore) return score > otherScore;
     if (count != otherCount) return count > otherCount;
     return key < otherKey;
-  };
-  if (!a.present || beats(a.score, a.count, a.key)) {
+  }
+  // The least score that still counts: the runner-up's, and a runner-up
+  // further behind the best than kRunnerUpWindow is none.
+  double Floor() const {
+    if (!answer.present) return -1e9;
+    const double window = answer.score - kRunnerUpWindow;
+    return answer.runnerUp && answer.runnerUpScore > window ? answer.runnerUpScore : window;
+  }
+  // The most distance at which a key of `count` can still be one of the
+  // two: none is missed, since the floor only ever rises.
+  float Reach(float limit, uint32_t count) const {
+    if (!answer.present) return limit;
+    const double reach = MisspellingSearch::Score(0.0f, count) - Floor() + kScoreSlack;
+    return reach < limit ? static_cast<float>(reach) : limit;
+  }
+  // Drops a runner-up that fell behind the window of a new best.
+  void KeepWindow() {
+    if (answer.runnerUp && answer.runnerUpScore < answer.score - kRunnerUpWindow) {
+      answer.runnerUp = false;
+      answer.runnerUpKey.clear();
+      answer.runnerUpScore = 0.0;
+      runnerUpCount = 0;
+    }
+  }
+  static constexpr double kScoreSlack = 1e-4;
+};
+
+namespace {
+
+// Every edit that changes a word's length by one, or its sound classes by
+// one on either side, costs at least this much (ß for ss, x for ks).
+constexpr float kLeastCostPerChange = 0.2f;
+
+float LengthBound(size_t typedLength, size_t keyLength) {
+  return kLeastCostPerChange * static_cast<float>(typedLength > keyLength ? typedLength - keyLength
+                                                                           : keyLength - typedLength);
+}
+
+float ClassBound(uint32_t typedClasses, uint32_t keyClasses) {
+  return typedClasses == keyClasses ? 0.0f : kLeastCostPerChange;
+}
+
+// The highest count of a bit width.
+uint32_t MostCountOfWidth(uint8_t width) { return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1; }
+
+}  // namespace
+
+void MisspellingSearch::Consider(const Typed& typed, KeyWalk* walk, std::u16string_view key, uint32_t count,
+                                 float bound, Best& best) const {
+  const float limit = best.Reach(Limit(typed.s.size(), key.size()), count);
+  if (bound > limit + 0.001f) return;
+  const float distance = walk != nullptr ? walk->Distance(key, limit + 0.001f) : Distance(typed, key, limit + 0.001f);
+  if (distance > limit + 0.001f) return;
+  const double score = Score(distance, count);
+  MisspellingAnswer& a = best.answer;
+  if (!a.present || Best::Before(score, count, key, a.score, a.count, a.key)) {
     if (a.present) {
       a.runnerUp = true;
       a.runnerUpKey = std::move(a.key);
       a.runnerUpScore = a.score;
+      best.runnerUpCount = a.count;
     }
     a.present = true;
     a.key = std::u16string(key);
     a.count = count;
     a.distance = distance;
     a.score = score;
-  } else if (!a.runnerUp || score > a.runnerUpScore || (score == a.runnerUpScore && key < a.runnerUpKey)) {
+    best.KeepWindow();
+  } else if (score < a.score - kRunnerUpWindow) {
+    return;
+  } else if (!a.runnerUp || Best::Before(score, count, key, a.runnerUpScore, best.runnerUpCount, a.runnerUpKey)) {
     a.runnerUp = true;
     a.runnerUpKey = std::u16string(key);
     a.runnerUpScore = score;
+    best.runnerUpCount = count;
   }
 }
 
-void MisspellingSearch::ScanList(std::u16string_view low, const Lexicon::IndexList& list, uint32_t typedClasses,
-                                 Best& best) const {
-  for (size_t i = 0; i < list.entries.size(); ++i) {
-    const uint32_t mask = list.letterMasks[i];
-    if (mask & kOtherCharacters) continue;
-    const uint32_t classes = ClassesOf(mask);
-    if (std::popcount(typedClasses & ~classes) > kMostClassesLacked ||
-        std::popcount(classes & ~typedClasses) > kMostClassesAdded) {
-      continue;
+void MisspellingSearch::ScanList(const Typed& typed, KeyWalk& walk, const Lexicon::IndexList& list,
+                                 size_t keyLength, uint32_t typedClasses, Best& best) const {
+  const float lengthBound = LengthBound(typed.s.size(), keyLength);
+  const float limit = Limit(typed.s.size(), keyLength);
+  // A batch at a time: the entries that pass on their masks and count
+  // widths, their records and keys fetched ahead, then scored in list order.
+  constexpr size_t kBatch = 16;
+  std::array<uint32_t, kBatch> entries;
+  std::array<float, kBatch> bounds;
+  size_t i = 0;
+  while (i < list.entries.size()) {
+    size_t gathered = 0;
+    for (; i < list.entries.size() && gathered < kBatch; ++i) {
+      const uint32_t mask = list.letterMasks[i];
+      if (mask & kOtherCharacters) continue;
+      const uint32_t classes = ClassesOf(mask);
+      if (!AtMostOne(typedClasses & ~classes) || !AtMostOne(classes & ~typedClasses)) continue;
+      // Passed over from the count's width alone, before the entry is read.
+      const float bound = std::max(lengthBound, ClassBound(typedClasses, classes));
+      if (bound > best.Reach(limit, MostCountOfWidth(list.countWidths[i])) + 0.001f) continue;
+      entries[gathered] = list.entries[i];
+      bounds[gathered] = bound;
+      lexicon_.PrefetchEntry(list.entries[i]);
+      ++gathered;
     }
-    const uint32_t entry = list.entries[i];
-    Consider(low, lexicon_.KeyOf(entry), lexicon_.CountOf(entry), best);
+    for (size_t k = 0; k < gathered; ++k) lexicon_.PrefetchKey(entries[k]);
+    for (size_t k = 0; k < gathered; ++k) {
+      Consider(typed, &walk, lexicon_.KeyOf(entries[k]), lexicon_.CountOf(entries[k]), bounds[k], best);
+    }
   }
 }
 
@@ -359,16 +675,28 @@ MisspellingAnswer MisspellingSearch::Find(std::u16string_view low) const {
   const size_t n = low.size();
   if (n < kMinLength || n > kMaxLength || lexicon_.Contains(low)) return best.answer;
   if (LetterMask(low) & kOtherCharacters) return best.answer;
+  const Typed typed(low, language_);
+  KeyWalk walk(typed);
   const Starts starts = StartsOf(low, language_);
   const uint32_t typedClasses = ClassesOf(LetterMask(low));
-  const size_t shortest = std::max(kShortestKey, n - std::min(n, kMostLengthDifference));
-  const size_t longest = std::min(kMaxLength, n + kMostLengthDifference);
+  // The likeliest keys first, the same start and length, so that the two
+  // best are near early and most others fall to the bounds.
+  const uint32_t secondLetters = SecondLetters(low);
   for (size_t i = 0; i < starts.size; ++i) {
     const Start& start = starts.items[i];
-    for (size_t length = shortest; length <= longest; ++length) {
-      const Lexicon::IndexList list = start.second == 0 ? lexicon_.ListByFirstLetter(start.first, length)
-                                                        : lexicon_.ListByFirstTwo(start.first, start.second, length);
-      ScanList(low, list, typedClasses, best);
+    for (size_t step = 0; step <= 2 * kMostLengthDifference; ++step) {
+      const size_t offset = (step + 1) / 2;
+      if (step % 2 == 1 ? offset > n : n + offset > kMaxLength) continue;
+      const size_t length = step % 2 == 1 ? n - offset : n + offset;
+      if (length < kShortestKey) continue;
+      if (start.second != 0) {
+        ScanList(typed, walk, lexicon_.ListByFirstTwo(start.first, start.second, length), length, typedClasses, best);
+        continue;
+      }
+      for (uint32_t letters = secondLetters; letters != 0; letters &= letters - 1) {
+        const char16_t second = LetterOf(std::countr_zero(letters));
+        ScanList(typed, walk, lexicon_.ListByFirstTwo(start.first, second, length), length, typedClasses, best);
+      }
     }
   }
   return best.answer;
@@ -379,10 +707,11 @@ MisspellingAnswer MisspellingSearch::FindByScanningAll(std::u16string_view low) 
   const size_t n = low.size();
   if (n < kMinLength || n > kMaxLength || lexicon_.Contains(low)) return best.answer;
   if (LetterMask(low) & kOtherCharacters) return best.answer;
+  const Typed typed(low, language_);
   const Lexicon::EntryRange all = lexicon_.AllEntries();
   for (uint32_t entry = all.begin; entry < all.end; ++entry) {
     const std::u16string_view key = lexicon_.KeyOf(entry);
-    if (Admits(low, key, lexicon_.LetterMaskOf(entry))) Consider(low, key, lexicon_.CountOf(entry), best);
+    if (Admits(low, key, lexicon_.LetterMaskOf(entry))) Consider(typed, nullptr, key, lexicon_.CountOf(entry), 0.0f, best);
   }
   return best.answer;
 }

@@ -31,7 +31,7 @@ struct MisspellingAnswer {
   float distance = 0.0f;
   // Rank: less distance and a commoner word score higher.
   double score = 0.0;
-  // The best other word, when one was in reach.
+  // The best other word, when one scores within kLeastAppliedMargin of it.
   bool runnerUp = false;
   std::u16string runnerUpKey;
   double runnerUpScore = 0.0;
@@ -61,10 +61,20 @@ class MisspellingSearch {
   // The rank of a key at `distance` with `count`.
   static double Score(float distance, uint32_t count);
 
+  // The typed word prepared once for all the distances of one search, and
+  // the distance from it (MisspellingDistance).
+  struct Typed;
+  static float Distance(const Typed& typed, std::u16string_view key, float limit);
+
  private:
   struct Best;
-  void Consider(std::u16string_view low, std::u16string_view key, uint32_t count, Best& best) const;
-  void ScanList(std::u16string_view low, const Lexicon::IndexList& list, uint32_t typedClasses, Best& best) const;
+  class KeyWalk;
+  // Scores a key unless `bound`, a least distance, already rules it out;
+  // through `walk` when there is one.
+  void Consider(const Typed& typed, KeyWalk* walk, std::u16string_view key, uint32_t count, float bound,
+                Best& best) const;
+  void ScanList(const Typed& typed, KeyWalk& walk, const Lexicon::IndexList& list, size_t keyLength,
+                uint32_t typedClasses, Best& best) const;
 
   const Lexicon& lexicon_;
   SpellingLanguage language_;

@@ -129,4 +129,20 @@ std::vector<dictbuild::Misspelling> UnshippedMisspellings(const CorrectionEngine
   return set;
 }
 
+std::vector<dictbuild::Misspelling> DevelopmentMisspellings(const CorrectionEngine& engine, Language language,
+                                                            const std::string& dictionaries) {
+  const bool german = language == Language::German;
+  std::unordered_set<std::u16string> excluded =
+      ContractionKeys(dictionaries + (german ? "/de_DE_contractions.txt" : "/en_US_contractions.txt"));
+  if (german) {
+    const auto list = ReadSupersededSpellings(kGermanEnglishDictionaryPath);
+    return list ? UnshippedMisspellings(engine, *list, excluded) : std::vector<dictbuild::Misspelling>();
+  }
+  const auto list = dictbuild::ReadMisspellingList(kEnglishMisspellingsPath);
+  const auto shipped = dictbuild::ReadMisspellingList(kShippedMisspellingsPath);
+  if (!list || !shipped) return {};
+  for (const auto& entry : *shipped) excluded.insert(ToLower(entry.first));
+  return UnshippedMisspellings(engine, *list, excluded);
+}
+
 }  // namespace tesselin

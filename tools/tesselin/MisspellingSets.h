@@ -15,9 +15,15 @@
 #include <vector>
 
 #include "engine/CorrectionEngine.h"
+#include "engine/LanguageChooser.h"
 #include "tools/dictbuild/MisspellingList.h"
 
 namespace tesselin {
+
+// Where Debian's packages put them (codespell, lintian, trans-de-en).
+inline constexpr const char* kEnglishMisspellingsPath = "/usr/lib/python3/dist-packages/codespell_lib/data/dictionary.txt";
+inline constexpr const char* kShippedMisspellingsPath = "/usr/share/lintian/data/spelling/corrections";
+inline constexpr const char* kGermanEnglishDictionaryPath = "/usr/share/trans/de-en";
 
 // (superseded spelling, current spelling) pairs of single words, in file
 // order, from "German :: English" lines; nullopt when the file cannot be read.
@@ -33,5 +39,12 @@ std::unordered_set<std::u16string> ContractionKeys(const std::string& path);
 std::vector<dictbuild::Misspelling> UnshippedMisspellings(const CorrectionEngine& engine,
                                                           const std::vector<dictbuild::Misspelling>& list,
                                                           const std::unordered_set<std::u16string>& excluded);
+
+// The development set of a language from the default paths, against the
+// lists in `dictionaries` (the folder of the built lists): English without
+// the shipped misspellings, both without the built contraction keys. Empty
+// when a list cannot be read.
+std::vector<dictbuild::Misspelling> DevelopmentMisspellings(const CorrectionEngine& engine, Language language,
+                                                            const std::string& dictionaries);
 
 }  // namespace tesselin

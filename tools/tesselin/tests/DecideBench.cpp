@@ -1,5 +1,7 @@
-// Decide on typos and on correctly typed words with the built dictionaries,
-// per language: mean, median and 99th percentile per call; and hunspell's
+// Decide on typos, on correctly typed words and on real misspellings that
+// reach the second search (the typo search has no answer for them) with the
+// built dictionaries, per language: mean, median and 99th percentile per
+// call; and hunspell's
 // time per suggestion (`hunspell -a`) for the same typos, as a ratio.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,7 @@
 #include "tools/tesselin/DevelopmentText.h"
 #include "tools/tesselin/Engines.h"
 #include "tools/tesselin/Hunspell.h"
+#include "tools/tesselin/MisspellingSets.h"
 
 namespace tesselin {
 namespace {
@@ -28,7 +31,12 @@ constexpr size_t kHunspellSamples = 400;
 struct Workload {
   std::vector<TypoSample> typos;
   std::vector<TypoSample> correct;  // the same places with the intended word
+  // Misspellings, each alone, that the first search leaves without an
+  // answer and the second search answers.
+  std::vector<TypoSample> misspelt;
 };
+
+enum class Words { Typos, Correct, Misspelt };
 
 struct Fixture {
   Engines engines;
@@ -54,6 +62,18 @@ Fixture& Shared() {
         s.context += s.intended;
         w.correct.push_back(std::move(s));
       }
+      CorrectionEngine& engine = language == Language::German ? f->engines.German() : f->engines.English();
+      for (const auto& [mistake, correction] :
+           DevelopmentMisspellings(engine, language, TESSELIN_BENCH_DICTIONARIES)) {
+        engine.SetMisspellingSearch(false);
+        const bool firstAnswers = !engine.Decide(mistake, false).suggestion.empty();
+        engine.SetMisspellingSearch(true);
+        if (firstAnswers || engine.Decide(mistake, false).suggestion.empty()) continue;
+        TypoSample s;
+        s.context = s.typo = mistake;
+        s.intended = correction;
+        w.misspelt.push_back(std::move(s));
+      }
       f->work[language] = std::move(w);
     }
     return f;
@@ -61,9 +81,11 @@ Fixture& Shared() {
   return *fixture;
 }
 
-void RunDecide(benchmark::State& state, Language language, bool typos) {
+void RunDecide(benchmark::State& state, Language language, Words words) {
   Fixture& f = Shared();
-  const std::vector<TypoSample>& samples = typos ? f.work[language].typos : f.work[language].correct;
+  const Workload& work = f.work[language];
+  const std::vector<TypoSample>& samples =
+      words == Words::Typos ? work.typos : words == Words::Correct ? work.correct : work.misspelt;
   if (!f.loaded || samples.empty()) {
     state.SkipWithError("no dictionaries or no development text");
     return;
@@ -87,7 +109,8 @@ void RunDecide(benchmark::State& state, Language language, bool typos) {
   state.counters["median_us"] = times[times.size() / 2];
   state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
   state.counters["mean_us"] = sum / static_cast<double>(times.size());
-  if (typos) f.typoMeanSeconds[language] = sum / static_cast<double>(times.size()) / 1e6;
+  state.counters["samples"] = static_cast<double>(samples.size());
+  if (words == Words::Typos) f.typoMeanSeconds[language] = sum / static_cast<double>(times.size()) / 1e6;
 }
 
 void RunHunspell(benchmark::State& state, Language language) {
@@ -113,10 +136,12 @@ void RunHunspell(benchmark::State& state, Language language) {
   }
 }
 
-BENCHMARK_CAPTURE(RunDecide, typos_en_US, Language::English, true);
-BENCHMARK_CAPTURE(RunDecide, correct_en_US, Language::English, false);
-BENCHMARK_CAPTURE(RunDecide, typos_de_DE, Language::German, true);
-BENCHMARK_CAPTURE(RunDecide, correct_de_DE, Language::German, false);
+BENCHMARK_CAPTURE(RunDecide, typos_en_US, Language::English, Words::Typos);
+BENCHMARK_CAPTURE(RunDecide, correct_en_US, Language::English, Words::Correct);
+BENCHMARK_CAPTURE(RunDecide, misspelt_en_US, Language::English, Words::Misspelt);
+BENCHMARK_CAPTURE(RunDecide, typos_de_DE, Language::German, Words::Typos);
+BENCHMARK_CAPTURE(RunDecide, correct_de_DE, Language::German, Words::Correct);
+BENCHMARK_CAPTURE(RunDecide, misspelt_de_DE, Language::German, Words::Misspelt);
 BENCHMARK_CAPTURE(RunHunspell, en_US, Language::English)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunHunspell, de_DE, Language::German)->Iterations(1)->Unit(benchmark::kMillisecond);
 
