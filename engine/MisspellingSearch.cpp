@@ -347,38 +347,18 @@ class MisspellingSearch::KeyWalk {
     for (size_t j = 0; j < m; ++j) key_[j] = t[j];
     keyLength_ = m;
     validRows_ = kept;
-    deadPrefix_ = 0;
-    float deadAbove = 0.0f;
     for (size_t j = 1; j <= m; ++j) {
       if (j >= kept) {
         ComputeRow(j, t);
         validRows_ = j + 1;
       }
       // A move or a respelling reaches back at most three rows, so every
-      // path passes through one of any three rows in a row: past them all,
-      // the start is out of reach, for this key and every key it begins.
+      // path passes through one of any three rows in a row.
       const float before = j >= 2 ? rowMin_[j - 1] : 0.0f, second = j >= 3 ? rowMin_[j - 2] : 0.0f;
-      deadAbove = std::max(deadAbove, std::min({rowMin_[j], before, second}));
-      if (deadAbove > limit) {
-        // Row j reads the key up to letter j + 1; the last row also reads
-        // that no letter follows, which a longer key does not share.
-        if (j < m) {
-          deadPrefix_ = j + 1;
-          deadAbove_ = deadAbove;
-        }
-        return kBeyond;
-      }
+      if (rowMin_[j] > limit && before > limit && second > limit) return kBeyond;
     }
     return d_[m][n];
   }
-
-  // After a Distance that found the key out of reach at its start: how
-  // many letters that start has (0 otherwise), and the limit below which
-  // every key beginning with them is out of reach too.
-  size_t DeadPrefix() const { return deadPrefix_; }
-  void ForgetDead() { deadPrefix_ = 0; }
-  float DeadAbove() const { return deadAbove_; }
-  std::u16string_view LastKey() const { return {key_.data(), keyLength_}; }
 
  private:
   // Row j: the key's first j letters against every start of the typed word.
@@ -438,8 +418,6 @@ class MisspellingSearch::KeyWalk {
   std::array<std::array<float, kMax + 1>, kMax + 1> d_;
   std::array<float, kMax + 1> rowMin_{};
   std::array<uint8_t, kMax> keyLetter_{};
-  size_t deadPrefix_ = 0;
-  float deadAbove_ = 0.0f;
 };
 
 float MisspellingDistance(std::u16string_view typed, std::u16string_view key, SpellingLanguage language,
@@ -642,31 +620,16 @@ void MisspellingSearch::ScanList(const Typed& typed, KeyWalk& walk, const Lexico
                                  size_t keyLength, uint32_t typedClasses, Best& best) const {
   const float lengthBound = LengthBound(typed.s.size(), keyLength);
   const float limit = Limit(typed.s.size(), keyLength);
-  // A batch at a time: the entries that pass on their masks and count
-  // widths, their records and keys fetched ahead, then scored in list order.
-  constexpr size_t kBatch = 16;
-  std::array<uint32_t, kBatch> entries;
-  std::array<float, kBatch> bounds;
-  size_t i = 0;
-  while (i < list.entries.size()) {
-    size_t gathered = 0;
-    for (; i < list.entries.size() && gathered < kBatch; ++i) {
-      const uint32_t mask = list.letterMasks[i];
-      if (mask & kOtherCharacters) continue;
-      const uint32_t classes = ClassesOf(mask);
-      if (!AtMostOne(typedClasses & ~classes) || !AtMostOne(classes & ~typedClasses)) continue;
-      // Passed over from the count's width alone, before the entry is read.
-      const float bound = std::max(lengthBound, ClassBound(typedClasses, classes));
-      if (bound > best.Reach(limit, MostCountOfWidth(list.countWidths[i])) + 0.001f) continue;
-      entries[gathered] = list.entries[i];
-      bounds[gathered] = bound;
-      lexicon_.PrefetchEntry(list.entries[i]);
-      ++gathered;
-    }
-    for (size_t k = 0; k < gathered; ++k) lexicon_.PrefetchKey(entries[k]);
-    for (size_t k = 0; k < gathered; ++k) {
-      Consider(typed, &walk, lexicon_.KeyOf(entries[k]), lexicon_.CountOf(entries[k]), bounds[k], best);
-    }
+  for (size_t i = 0; i < list.entries.size(); ++i) {
+    const uint32_t mask = list.letterMasks[i];
+    if (mask & kOtherCharacters) continue;
+    const uint32_t classes = ClassesOf(mask);
+    if (!AtMostOne(typedClasses & ~classes) || !AtMostOne(classes & ~typedClasses)) continue;
+    // Passed over from the count's width alone, before the entry is read.
+    const float bound = std::max(lengthBound, ClassBound(typedClasses, classes));
+    if (bound > best.Reach(limit, MostCountOfWidth(list.countWidths[i])) + 0.001f) continue;
+    const uint32_t entry = list.entries[i];
+    Consider(typed, &walk, lexicon_.KeyOf(entry), lexicon_.CountOf(entry), bound, best);
   }
 }
 
