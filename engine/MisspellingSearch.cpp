@@ -97,6 +97,15 @@ uint32_t ClassesOf(uint32_t letterMask) {
 // A key shares the typed word's sounds when it lacks at most one of its
 // sound classes and adds at most one.
 bool AtMostOne(uint32_t classes) { return (classes & (classes - 1)) == 0; }
+// ... and lacks at most two of its letters and adds at most two, an h aside.
+bool AtMostTwo(uint32_t letters) {
+  letters &= letters - 1;
+  return (letters & (letters - 1)) == 0;
+}
+constexpr uint32_t kLetterH = 1u << 7;
+bool SharesLetters(uint32_t typedMask, uint32_t keyMask) {
+  return AtMostTwo(typedMask & ~keyMask & ~kLetterH) && AtMostTwo(keyMask & ~typedMask & ~kLetterH);
+}
 constexpr size_t kMostLengthDifference = 3;
 constexpr size_t kShortestKey = 3;
 // Letters outside the 30-letter alphabet (bit 30): such keys are no answer.
@@ -162,7 +171,7 @@ float Indel(std::u16string_view word, size_t at, SpellingLanguage language) {
 constexpr float kBeyond = 1000.0f;
 constexpr size_t kMax = MisspellingSearch::kMaxLength;
 // Band: alignments drift by the length difference and a moved letter.
-constexpr size_t kBand = kMostLengthDifference + 2;
+constexpr size_t kBand = kMostLengthDifference + 1;
 // Cells a respelling or a move reads back from a row's band.
 constexpr size_t kReach = 3;
 
@@ -206,8 +215,9 @@ struct MisspellingSearch::Typed {
     for (size_t i = 0; i < s.size() && i < kMax; ++i) {
       letter[i] = static_cast<uint8_t>(LetterIndex(s[i]));
       dropCost[i] = Indel(s, i, language);
+      positions[letter[i]] |= 1u << i;
     }
-    // Bit i: the `part + 2` letters before i repeat the ones before them.
+    // Bit i: the `part` letters before i repeat the `part` before them.
     for (size_t part = 2; part <= 3; ++part) {
       for (size_t i = 2 * part; i <= s.size() && i <= kMax; ++i) {
         if (s.substr(i - part, part) == s.substr(i - 2 * part, part)) repeatsPart[part - 2] |= 1u << i;
@@ -226,6 +236,8 @@ struct MisspellingSearch::Typed {
   std::array<uint8_t, kMax> letter{};
   std::array<float, kMax> dropCost{};
   std::array<uint32_t, 2> repeatsPart{};
+  // Bit i: the letter at i has this LetterIndex.
+  std::array<uint32_t, 31> positions{};
   // The respellings whose written side the word holds, and where it ends.
   struct Found {
     const Respelling* respelling = nullptr;
@@ -341,11 +353,10 @@ class MisspellingSearch::KeyWalk {
     const size_t n = typed_.s.size(), m = t.size();
     if (n > kMax || m > kMax || (n > m ? n - m : m - n) > kBand) return kBeyond;
     size_t shared = 0;
-    while (shared < m && shared < keyLength_ && key_[shared] == t[shared]) ++shared;
+    while (shared < m && shared < key_.size() && key_[shared] == t[shared]) ++shared;
     // Rows 0 .. shared - 1 read nothing past the shared letters.
     const size_t kept = std::min(validRows_, std::max<size_t>(shared, 1));
-    for (size_t j = 0; j < m; ++j) key_[j] = t[j];
-    keyLength_ = m;
+    key_ = t;
     validRows_ = kept;
     for (size_t j = 1; j <= m; ++j) {
       if (j >= kept) {
@@ -370,39 +381,56 @@ class MisspellingSearch::KeyWalk {
     const size_t from = j > kBand ? j - kBand : 0;
     const size_t to = std::min(n, j + kBand);
     std::array<float, kMax + 1>& row = d_[j];
-    for (size_t i = from > kReach ? from - kReach : 0, end = std::min(n, to + kReach); i <= end; ++i) row[i] = kBeyond;
+    // Cells just outside the band, as far as later rows read, count as beyond reach.
+    for (size_t i = from > kReach ? from - kReach : 0; i < from; ++i) row[i] = kBeyond;
+    for (size_t i = to + 1, end = std::min(n, to + kReach); i <= end; ++i) row[i] = kBeyond;
+    // The cells (bit i) where a swap, a move, a repeated part or a
+    // respelling may end, worked out for the whole row from the letters'
+    // positions; the cell loop looks at those moves only there.
+    const auto at = [this](uint8_t letter, int shift) { return typed_.positions[letter] << shift; };
+    uint32_t swaps = 0, moves = 0;
+    if (j >= 2) swaps = at(keyLetter_[j - 2], 1) & at(b, 2) & ~at(b, 1);
+    if (j >= 3) {
+      const uint8_t y0 = keyLetter_[j - 3], y1 = keyLetter_[j - 2];
+      const uint32_t movedRight = at(b, 3) & at(y0, 2) & at(y1, 1);
+      const uint32_t movedLeft = at(y0, 1) & at(y1, 3) & at(b, 2);
+      const uint32_t same = at(y0, 3) & at(y1, 2) & at(b, 1);
+      moves = (movedRight | movedLeft) & ~same;
+    }
+    uint32_t respelt = 0;
+    std::array<const Typed::Found*, 12> fitting;
+    size_t fittingCount = 0;
+    for (size_t r = 0; r < typed_.respellings.size; ++r) {
+      const Typed::Found& found = typed_.respellings.items[r];
+      const std::u16string_view meant = found.respelling->meant;
+      if (meant.size() > j || t.substr(j - meant.size(), meant.size()) != meant) continue;
+      respelt |= found.ends;
+      fitting[fittingCount++] = &found;
+    }
+    const uint32_t repeats = typed_.repeatsPart[0] | typed_.repeatsPart[1];
+    const uint32_t rare = swaps | moves | respelt | repeats;
     float rowMin = kBeyond;
     if (from == 0) {
       row[0] = d_[j - 1][0] + add;
       rowMin = row[0];
     }
+    const std::array<float, 31>& substitute = typed_.substitutions.cost[b];
     for (size_t i = std::max<size_t>(from, 1); i <= to; ++i) {
-      const uint8_t a = typed_.letter[i - 1];
-      float best = d_[j - 1][i - 1] + typed_.substitutions.cost[a][b];
+      float best = d_[j - 1][i - 1] + substitute[typed_.letter[i - 1]];
       best = std::min(best, row[i - 1] + typed_.dropCost[i - 1]);
       best = std::min(best, d_[j - 1][i] + add);
-      if (i >= 2 && j >= 2 && a != b && a == keyLetter_[j - 2] && b == typed_.letter[i - 2]) {
-        best = std::min(best, d_[j - 2][i - 2] + SpellingCosts::kSwap);
-      }
-      if (i >= 3 && j >= 3) {
-        const uint8_t x0 = typed_.letter[i - 3], x1 = typed_.letter[i - 2];
-        const uint8_t y0 = keyLetter_[j - 3], y1 = keyLetter_[j - 2];
-        const bool movedRight = x0 == b && x1 == y0 && a == y1;
-        const bool movedLeft = a == y0 && x0 == y1 && x1 == b;
-        const bool same = x0 == y0 && x1 == y1 && a == b;
-        if ((movedRight || movedLeft) && !same) best = std::min(best, d_[j - 3][i - 3] + SpellingCosts::kMove);
-      }
-      for (size_t part = 2; part <= 3; ++part) {
-        if (i >= 2 * part && typed_.repeatsPart[part - 2] >> i & 1u) {
-          best = std::min(best, row[i - part] + SpellingCosts::kRepeatedPart);
+      if (rare >> i & 1u) {
+        if (swaps >> i & 1u) best = std::min(best, d_[j - 2][i - 2] + SpellingCosts::kSwap);
+        if (moves >> i & 1u) best = std::min(best, d_[j - 3][i - 3] + SpellingCosts::kMove);
+        for (size_t part = 2; part <= 3; ++part) {
+          if (typed_.repeatsPart[part - 2] >> i & 1u) best = std::min(best, row[i - part] + SpellingCosts::kRepeatedPart);
         }
-      }
-      for (size_t r = 0; r < typed_.respellings.size; ++r) {
-        const Typed::Found& found = typed_.respellings.items[r];
-        if (!((found.ends >> i) & 1u)) continue;
-        const std::u16string_view meant = found.respelling->meant;
-        if (meant.size() > j || t.substr(j - meant.size(), meant.size()) != meant) continue;
-        best = std::min(best, d_[j - meant.size()][i - found.respelling->written.size()] + found.respelling->cost);
+        for (size_t r = 0; r < fittingCount; ++r) {
+          const Typed::Found& found = *fitting[r];
+          if (!(found.ends >> i & 1u)) continue;
+          best = std::min(best, d_[j - found.respelling->meant.size()][i - found.respelling->written.size()] +
+                                    found.respelling->cost);
+        }
       }
       row[i] = best;
       rowMin = std::min(rowMin, best);
@@ -411,8 +439,8 @@ class MisspellingSearch::KeyWalk {
   }
 
   const Typed& typed_;
-  std::array<char16_t, kMax> key_{};
-  size_t keyLength_ = 0;
+  // The last key, which must outlive the walk (the lexicon's key text).
+  std::u16string_view key_;
   // Rows 0 .. validRows_ - 1 of d_ hold the last key's values.
   size_t validRows_ = 1;
   std::array<std::array<float, kMax + 1>, kMax + 1> d_;
@@ -520,7 +548,17 @@ bool MisspellingSearch::Admits(std::u16string_view low, std::u16string_view key,
   if (keyMask & kOtherCharacters) return false;
   if (!StartsAdmit(StartsOf(low, language_), low, key)) return false;
   const uint32_t typed = ClassesOf(LetterMask(low)), keyClasses = ClassesOf(keyMask);
-  return AtMostOne(typed & ~keyClasses) && AtMostOne(keyClasses & ~typed);
+  return AtMostOne(typed & ~keyClasses) && AtMostOne(keyClasses & ~typed) && SharesLetters(LetterMask(low), keyMask);
+}
+
+// The count score of the highest count of a bit width.
+double WidthScore(int width) {
+  static const std::array<double, 33> scores = [] {
+    std::array<double, 33> table{};
+    for (int w = 0; w <= 32; ++w) table[w] = MisspellingSearch::Score(0.0f, w >= 32 ? 0xFFFFFFFFu : (1u << w) - 1);
+    return table;
+  }();
+  return scores[width];
 }
 
 // Only a runner-up this close to the best matters: it keeps the best from
@@ -546,13 +584,14 @@ struct MisspellingSearch::Best {
     const double window = answer.score - kRunnerUpWindow;
     return answer.runnerUp && answer.runnerUpScore > window ? answer.runnerUpScore : window;
   }
-  // The most distance at which a key of `count` can still be one of the
-  // two: none is missed, since the floor only ever rises.
-  float Reach(float limit, uint32_t count) const {
+  // The most distance at which a key of a count below 2^countWidth can
+  // still be one of the two: none is missed, since the floor only ever rises.
+  float Reach(float limit, int countWidth) const {
     if (!answer.present) return limit;
-    const double reach = MisspellingSearch::Score(0.0f, count) - Floor() + kScoreSlack;
+    const double reach = WidthScore(countWidth) - Floor() + kScoreSlack;
     return reach < limit ? static_cast<float>(reach) : limit;
   }
+
   // Drops a runner-up that fell behind the window of a new best.
   void KeepWindow() {
     if (answer.runnerUp && answer.runnerUpScore < answer.score - kRunnerUpWindow) {
@@ -580,14 +619,11 @@ float ClassBound(uint32_t typedClasses, uint32_t keyClasses) {
   return typedClasses == keyClasses ? 0.0f : kLeastCostPerChange;
 }
 
-// The highest count of a bit width.
-uint32_t MostCountOfWidth(uint8_t width) { return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1; }
-
 }  // namespace
 
 void MisspellingSearch::Consider(const Typed& typed, KeyWalk* walk, std::u16string_view key, uint32_t count,
                                  float bound, Best& best) const {
-  const float limit = best.Reach(Limit(typed.s.size(), key.size()), count);
+  const float limit = best.Reach(Limit(typed.s.size(), key.size()), std::bit_width(count));
   if (bound > limit + 0.001f) return;
   const float distance = walk != nullptr ? walk->Distance(key, limit + 0.001f) : Distance(typed, key, limit + 0.001f);
   if (distance > limit + 0.001f) return;
@@ -619,17 +655,34 @@ void MisspellingSearch::Consider(const Typed& typed, KeyWalk* walk, std::u16stri
 void MisspellingSearch::ScanList(const Typed& typed, KeyWalk& walk, const Lexicon::IndexList& list,
                                  size_t keyLength, uint32_t typedClasses, Best& best) const {
   const float lengthBound = LengthBound(typed.s.size(), keyLength);
+  const uint32_t typedLetters = LetterMask(typed.s);
   const float limit = Limit(typed.s.size(), keyLength);
-  for (size_t i = 0; i < list.entries.size(); ++i) {
-    const uint32_t mask = list.letterMasks[i];
-    if (mask & kOtherCharacters) continue;
-    const uint32_t classes = ClassesOf(mask);
-    if (!AtMostOne(typedClasses & ~classes) || !AtMostOne(classes & ~typedClasses)) continue;
-    // Passed over from the count's width alone, before the entry is read.
-    const float bound = std::max(lengthBound, ClassBound(typedClasses, classes));
-    if (bound > best.Reach(limit, MostCountOfWidth(list.countWidths[i])) + 0.001f) continue;
-    const uint32_t entry = list.entries[i];
-    Consider(typed, &walk, lexicon_.KeyOf(entry), lexicon_.CountOf(entry), bound, best);
+  // A batch at a time: the entries that pass on their masks and count
+  // widths alone, their records and then their keys fetched ahead (they lie
+  // scattered over the tables), then scored in list order.
+  constexpr size_t kBatch = 16;
+  std::array<uint32_t, kBatch> entries;
+  std::array<float, kBatch> bounds;
+  size_t i = 0;
+  while (i < list.entries.size()) {
+    size_t gathered = 0;
+    for (; i < list.entries.size() && gathered < kBatch; ++i) {
+      const uint32_t mask = list.letterMasks[i];
+      if (mask & kOtherCharacters) continue;
+      const uint32_t classes = ClassesOf(mask);
+      if (!AtMostOne(typedClasses & ~classes) || !AtMostOne(classes & ~typedClasses)) continue;
+      if (!SharesLetters(typedLetters, mask)) continue;
+      const float bound = std::max(lengthBound, ClassBound(typedClasses, classes));
+      if (bound > best.Reach(limit, list.countWidths[i]) + 0.001f) continue;
+      entries[gathered] = list.entries[i];
+      bounds[gathered] = bound;
+      lexicon_.PrefetchEntry(list.entries[i]);
+      ++gathered;
+    }
+    for (size_t k = 0; k < gathered; ++k) lexicon_.PrefetchKey(entries[k]);
+    for (size_t k = 0; k < gathered; ++k) {
+      Consider(typed, &walk, lexicon_.KeyOf(entries[k]), lexicon_.CountOf(entries[k]), bounds[k], best);
+    }
   }
 }
 

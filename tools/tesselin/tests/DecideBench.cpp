@@ -19,6 +19,7 @@
 #include "tools/tesselin/Engines.h"
 #include "tools/tesselin/Hunspell.h"
 #include "tools/tesselin/MisspellingSets.h"
+#include "tools/tesselin/TypoMaker.h"
 
 namespace tesselin {
 namespace {
@@ -31,7 +32,8 @@ constexpr size_t kHunspellSamples = 400;
 struct Workload {
   std::vector<TypoSample> typos;
   std::vector<TypoSample> correct;  // the same places with the intended word
-  // Misspellings, each alone, that the first search leaves without an
+  // Words that reach the second search: real misspellings, each alone, and
+  // typos with a second typo on top, that the first search leaves without an
   // answer and the second search answers.
   std::vector<TypoSample> misspelt;
 };
@@ -63,16 +65,30 @@ Fixture& Shared() {
         w.correct.push_back(std::move(s));
       }
       CorrectionEngine& engine = language == Language::German ? f->engines.German() : f->engines.English();
+      // Words the first search leaves without an answer and the second answers.
+      const auto reachesSecondSearch = [&engine](const TypoSample& s) {
+        engine.SetMisspellingSearch(false);
+        const bool firstAnswers = !engine.Decide(s.context, s.reachesDocumentStart).suggestion.empty();
+        engine.SetMisspellingSearch(true);
+        return !firstAnswers && !engine.Decide(s.context, s.reachesDocumentStart).suggestion.empty();
+      };
       for (const auto& [mistake, correction] :
            DevelopmentMisspellings(engine, language, TESSELIN_BENCH_DICTIONARIES)) {
-        engine.SetMisspellingSearch(false);
-        const bool firstAnswers = !engine.Decide(mistake, false).suggestion.empty();
-        engine.SetMisspellingSearch(true);
-        if (firstAnswers || engine.Decide(mistake, false).suggestion.empty()) continue;
         TypoSample s;
         s.context = s.typo = mistake;
         s.intended = correction;
-        w.misspelt.push_back(std::move(s));
+        if (reachesSecondSearch(s)) w.misspelt.push_back(std::move(s));
+      }
+      // And typos with a second typo on top, in their place in the text.
+      const KeyboardNeighbours keyboard;
+      for (const TypoSample& typo : w.typos) {
+        const auto twice = MakeTypo(typo.typo, kTypoKinds[random() % kTypoKinds.size()], random, keyboard);
+        if (!twice) continue;
+        TypoSample s = typo;
+        s.context.resize(s.context.size() - s.typo.size());
+        s.context += *twice;
+        s.typo = *twice;
+        if (reachesSecondSearch(s)) w.misspelt.push_back(std::move(s));
       }
       f->work[language] = std::move(w);
     }
