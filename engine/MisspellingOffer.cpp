@@ -23,6 +23,7 @@ std::optional<CorrectionEngine::MisspellingOffer> CorrectionEngine::OfferForMiss
   confidence.replacementCount = answer.count;
   confidence.capitalMidSentence = capitalMidSentence;
   confidence.firstLetterKept = answer.key[0] == low[0];
+  confidence.writtenWithoutUmlauts = germanRules_ && WrittenWithoutUmlauts(low, answer.key);
   MisspellingOffer offer;
   offer.suggestion = mainLexicon_.DisplayForm(answer.key);
   if (answer.runnerUp) offer.alternative = mainLexicon_.DisplayForm(answer.runnerUpKey);

@@ -735,9 +735,19 @@ MisspellingAnswer MisspellingSearch::FindByScanningAll(std::u16string_view low) 
 bool AppliesByItself(const MisspellingConfidence& c) {
   // Capitals mid-sentence are names as often as misspelt words; a word
   // seen in real text is meant; a changed first letter is a guess.
-  if (c.capitalMidSentence || c.typedCounts > 0.0f || !c.firstLetterKept) return false;
+  if (c.capitalMidSentence || c.typedCounts > 0.0f || !c.firstLetterKept || c.writtenWithoutUmlauts) return false;
   return c.distance <= kMostAppliedDistance && c.margin >= kLeastAppliedMargin &&
          c.replacementCount >= kLeastAppliedCount;
+}
+
+bool WrittenWithoutUmlauts(std::u16string_view low, std::u16string_view answer) {
+  constexpr std::u16string_view kLetters = u"\u00E4\u00F6\u00FC\u00DF";
+  if (low.find_first_of(kLetters) != std::u16string_view::npos) return false;
+  if (answer.find_first_of(kLetters) == std::u16string_view::npos) return false;
+  for (std::u16string_view spelling : {u"ae", u"oe", u"ue", u"ss"}) {
+    if (low.find(spelling) != std::u16string_view::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace tesselin

@@ -86,7 +86,8 @@ class MisspellingSearch {
 // change): an answer is applied when it is near (a sound-alike respelling,
 // a dropped or doubled letter or two), well ahead of the next word, and a
 // common word; and the typed word is unseen in real text, written lower-case
-// or at a sentence start, and keeps its first letter.
+// or at a sentence start, keeps its first letter and is not German written
+// without umlauts.
 inline constexpr float kMostAppliedDistance = 0.8f;
 inline constexpr double kLeastAppliedMargin = 1.0;
 inline constexpr uint32_t kLeastAppliedCount = 1000;
@@ -101,9 +102,17 @@ struct MisspellingConfidence {
   // Typed with a capital in the middle of a sentence, where names stand.
   bool capitalMidSentence = false;
   bool firstLetterKept = false;
+  // German typed without ä, ö, ü and ß, written ae, oe, ue and ss, where
+  // the answer has them: a way of writing (no such keys, names, Swiss
+  // spelling), not a misspelling.
+  bool writtenWithoutUmlauts = false;
 
   static constexpr double kNoRunnerUp = 1e9;
 };
 bool AppliesByItself(const MisspellingConfidence& confidence);
+
+// German: `low` has none of ä, ö, ü, ß but ae, oe, ue or ss, and `answer`
+// has one of them.
+bool WrittenWithoutUmlauts(std::u16string_view low, std::u16string_view answer);
 
 }  // namespace tesselin

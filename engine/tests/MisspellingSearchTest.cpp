@@ -106,6 +106,27 @@ TEST(MisspellingConfidenceTest, AppliedOnlyWhenNearClearlyAheadAndCommon) {
   c = sure;
   c.firstLetterKept = false;
   EXPECT_FALSE(AppliesByItself(c)) << "another first letter";
+  c = sure;
+  c.writtenWithoutUmlauts = true;
+  EXPECT_FALSE(AppliesByItself(c)) << "German written without umlauts";
+}
+
+TEST(MisspellingConfidenceTest, GermanWrittenWithoutUmlauts) {
+  const struct {
+    const char* typed;
+    const char* answer;
+    bool without;
+  } cases[] = {
+      {"moeglich", "m\u00F6glich", true},      {"strasse", "stra\u00DFe", true},
+      {"dermaassen", "derma\u00DFen", true},   {"gruen", "gr\u00FCn", true},
+      {"vohlkomen", "vollkommen", false},       // no umlaut in the answer
+      {"abla\u00DFhandel", "ablasshandel", false},
+      {"m\u00F6glih", "m\u00F6glich", false},  // typed with umlauts: none left out
+      {"mglich", "m\u00F6glich", false},        // no written-out form in the typed word
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WrittenWithoutUmlauts(DecodeUtf8(c.typed), DecodeUtf8(c.answer)), c.without) << c.typed;
+  }
 }
 
 // An English engine whose typo search cannot reach these misspellings.
@@ -207,7 +228,7 @@ TestDictionaries GermanLists() {
       "Reißverschluss 50\nReißverschlüsse 50\nAblasshandel 50\nPhilosophie 9000\nPhilosoph 3000\n"
       "Rhythmus 8000\nwahrscheinlich 90000\nMaschine 30000\nMaschinen 20000\nStadt 200000\nstatt 300000\n"
       "möglich 240000\nmögliche 60000\nMöglichkeiten 47000\nder 9000000\ndie 9000000\nein 5000000\nist 5000000\n"
-      "gehört 400000\nhat 3000000\n"
+      "gehört 400000\nhat 3000000\nmissverstehen 9000\n"
       "Brot 5000\nBrote 900\n";
   lists.names = "Schröder 4000\n";
   // A counts table makes the typo search drop rare answers two slips away.
@@ -232,8 +253,10 @@ class GermanMisspellingTest : public ::testing::Test {
 TEST_F(GermanMisspellingTest, GermanMisspellingsItFixes) {
   ASSERT_TRUE(german_.Loaded());
   ExpectDecisions(german_.Engine(), {
-                                        // oe for ö, near and common: applied.
-                                        {"hat gehoert", "gehört", true},
+                                        // The old ß and a dropped e: near and common, applied.
+                                        {"ist mißverstehn", "missverstehen", true},
+                                        // Written without umlauts: offered.
+                                        {"hat gehoert", "gehört", false},
                                         // Old spellings with ß of a rare word (the typo search
                                         // drops it as too rare two slips away): offered.
                                         {"ein Reißverschluß", "Reißverschluss", false},
