@@ -48,6 +48,11 @@ bool IsVowel(char16_t c) {
   }
 }
 
+char16_t LetterOf(int index) {
+  return index < 26 ? static_cast<char16_t>(u'a' + index)
+                    : (index == 26 ? kAUmlaut : index == 27 ? kOUmlaut : index == 28 ? kUUmlaut : kSharpS);
+}
+
 // Sound groups: letters that misspellings put for each other. Each letter
 // maps to one class bit; h maps to none (it is often silent).
 constexpr int kNoClass = -1;
@@ -76,9 +81,7 @@ struct ClassTables {
   std::array<std::array<uint32_t, 256>, 4> byByte{};
   ClassTables() {
     for (int letter = 0; letter < 30; ++letter) {
-      char16_t c = letter < 26 ? static_cast<char16_t>(u'a' + letter)
-                               : (letter == 26 ? kAUmlaut : letter == 27 ? kOUmlaut : letter == 28 ? kUUmlaut : kSharpS);
-      const int cls = SoundClass(c);
+      const int cls = SoundClass(LetterOf(letter));
       if (cls == kNoClass) continue;
       const int byte = letter / 8, bit = letter % 8;
       for (int value = 0; value < 256; ++value) {
@@ -129,6 +132,9 @@ constexpr Respelling kGermanRespellings[] = {
     {u"ue", u"\u00FC", 0.3f}, {u"\u00FC", u"ue", 0.3f}, {u"chs", u"x", 0.4f}, {u"x", u"chs", 0.4f},
 };
 
+// Every respelling of a language may fit one typed word.
+constexpr size_t kMostRespellings = std::size(kCommonRespellings) + std::size(kGermanRespellings);
+
 std::span<const Respelling> RespellingsOf(SpellingLanguage language, int which) {
   if (which == 0) return kCommonRespellings;
   if (language == SpellingLanguage::German) return kGermanRespellings;
@@ -175,10 +181,6 @@ constexpr size_t kBand = kMostLengthDifference + 1;
 // Cells a respelling or a move reads back from a row's band.
 constexpr size_t kReach = 3;
 
-char16_t LetterOf(int index) {
-  return index < 26 ? static_cast<char16_t>(u'a' + index)
-                    : (index == 26 ? kAUmlaut : index == 27 ? kOUmlaut : index == 28 ? kUUmlaut : kSharpS);
-}
 
 // Substitution costs by LetterIndex, worked out once per language.
 struct SubstitutionTable {
@@ -226,7 +228,7 @@ struct MisspellingSearch::Typed {
     for (int which = 0; which < 2; ++which) {
       for (const Respelling& r : RespellingsOf(language, which)) {
         const uint32_t ends = s.size() <= kMax ? EndsOf(s, r.written) : 0;
-        if (ends != 0 && respellings.size < respellings.items.size()) respellings.items[respellings.size++] = {&r, ends};
+        if (ends != 0) respellings.items[respellings.size++] = {&r, ends};
       }
     }
   }
@@ -244,7 +246,7 @@ struct MisspellingSearch::Typed {
     uint32_t ends = 0;
   };
   struct FoundList {
-    std::array<Found, 12> items{};
+    std::array<Found, kMostRespellings> items{};
     size_t size = 0;
   };
   FoundList respellings;
@@ -261,7 +263,7 @@ float MisspellingSearch::Distance(const Typed& typed, std::u16string_view t, flo
     uint32_t typedEnds;
     uint32_t keyEnds;
   };
-  std::array<Pair, 12> pairs;
+  std::array<Pair, kMostRespellings> pairs;
   size_t pairCount = 0;
   for (size_t r = 0; r < typed.respellings.size; ++r) {
     const Typed::Found& found = typed.respellings.items[r];
@@ -398,7 +400,7 @@ class MisspellingSearch::KeyWalk {
       moves = (movedRight | movedLeft) & ~same;
     }
     uint32_t respelt = 0;
-    std::array<const Typed::Found*, 12> fitting;
+    std::array<const Typed::Found*, kMostRespellings> fitting;
     size_t fittingCount = 0;
     for (size_t r = 0; r < typed_.respellings.size; ++r) {
       const Typed::Found& found = typed_.respellings.items[r];
