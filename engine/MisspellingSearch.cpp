@@ -670,10 +670,9 @@ void MisspellingSearch::ScanList(const Typed& typed, KeyWalk& walk, const Lexico
     size_t gathered = 0;
     for (; i < list.entries.size() && gathered < kBatch; ++i) {
       const uint32_t mask = list.letterMasks[i];
-      if (mask & kOtherCharacters) continue;
+      if ((mask & kOtherCharacters) || !SharesLetters(typedLetters, mask)) continue;
       const uint32_t classes = ClassesOf(mask);
       if (!AtMostOne(typedClasses & ~classes) || !AtMostOne(classes & ~typedClasses)) continue;
-      if (!SharesLetters(typedLetters, mask)) continue;
       const float bound = std::max(lengthBound, ClassBound(typedClasses, classes));
       if (bound > best.Reach(limit, list.countWidths[i]) + 0.001f) continue;
       entries[gathered] = list.entries[i];

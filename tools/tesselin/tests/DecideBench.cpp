@@ -36,9 +36,12 @@ struct Workload {
   // typos with a second typo on top, that the first search leaves without an
   // answer and the second search answers.
   std::vector<TypoSample> misspelt;
+  // The typos and correct words whose decision the second search leaves as
+  // it was, timed with it on and off: what it costs every other word.
+  std::vector<TypoSample> unchanged;
 };
 
-enum class Words { Typos, Correct, Misspelt };
+enum class Words { Typos, Correct, Misspelt, Unchanged };
 
 struct Fixture {
   Engines engines;
@@ -79,6 +82,17 @@ Fixture& Shared() {
         s.intended = correction;
         if (reachesSecondSearch(s)) w.misspelt.push_back(std::move(s));
       }
+      for (const std::vector<TypoSample>* set : {&w.typos, &w.correct}) {
+        for (const TypoSample& s : *set) {
+          engine.SetMisspellingSearch(false);
+          const Decision off = engine.Decide(s.context, s.reachesDocumentStart);
+          engine.SetMisspellingSearch(true);
+          const Decision on = engine.Decide(s.context, s.reachesDocumentStart);
+          if (off.suggestion == on.suggestion && off.alternative == on.alternative && off.replace == on.replace) {
+            w.unchanged.push_back(s);
+          }
+        }
+      }
       // And typos with a second typo on top, in their place in the text.
       const KeyboardNeighbours keyboard;
       for (const TypoSample& typo : w.typos) {
@@ -97,16 +111,20 @@ Fixture& Shared() {
   return *fixture;
 }
 
-void RunDecide(benchmark::State& state, Language language, Words words) {
+void RunDecide(benchmark::State& state, Language language, Words words, bool secondSearch = true) {
   Fixture& f = Shared();
   const Workload& work = f.work[language];
   const std::vector<TypoSample>& samples =
-      words == Words::Typos ? work.typos : words == Words::Correct ? work.correct : work.misspelt;
+      words == Words::Typos     ? work.typos
+      : words == Words::Correct ? work.correct
+      : words == Words::Misspelt ? work.misspelt
+                                 : work.unchanged;
   if (!f.loaded || samples.empty()) {
     state.SkipWithError("no dictionaries or no development text");
     return;
   }
-  const CorrectionEngine& engine = f.engines.For(language);
+  CorrectionEngine& engine = language == Language::German ? f.engines.German() : f.engines.English();
+  engine.SetMisspellingSearch(secondSearch);
   std::vector<double> times;
   times.reserve(state.max_iterations < 10000000 ? state.max_iterations : 1000000);
   size_t next = 0;
@@ -126,6 +144,7 @@ void RunDecide(benchmark::State& state, Language language, Words words) {
   state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
   state.counters["mean_us"] = sum / static_cast<double>(times.size());
   state.counters["samples"] = static_cast<double>(samples.size());
+  engine.SetMisspellingSearch(true);
   if (words == Words::Typos) f.typoMeanSeconds[language] = sum / static_cast<double>(times.size()) / 1e6;
 }
 
@@ -155,9 +174,13 @@ void RunHunspell(benchmark::State& state, Language language) {
 BENCHMARK_CAPTURE(RunDecide, typos_en_US, Language::English, Words::Typos);
 BENCHMARK_CAPTURE(RunDecide, correct_en_US, Language::English, Words::Correct);
 BENCHMARK_CAPTURE(RunDecide, misspelt_en_US, Language::English, Words::Misspelt);
+BENCHMARK_CAPTURE(RunDecide, unchanged_en_US, Language::English, Words::Unchanged);
+BENCHMARK_CAPTURE(RunDecide, unchanged_without_second_search_en_US, Language::English, Words::Unchanged, false);
 BENCHMARK_CAPTURE(RunDecide, typos_de_DE, Language::German, Words::Typos);
 BENCHMARK_CAPTURE(RunDecide, correct_de_DE, Language::German, Words::Correct);
 BENCHMARK_CAPTURE(RunDecide, misspelt_de_DE, Language::German, Words::Misspelt);
+BENCHMARK_CAPTURE(RunDecide, unchanged_de_DE, Language::German, Words::Unchanged);
+BENCHMARK_CAPTURE(RunDecide, unchanged_without_second_search_de_DE, Language::German, Words::Unchanged, false);
 BENCHMARK_CAPTURE(RunHunspell, en_US, Language::English)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunHunspell, de_DE, Language::German)->Iterations(1)->Unit(benchmark::kMillisecond);
 
