@@ -86,7 +86,7 @@ class CorrectionEngine {
   void SetPartner(const Lexicon* englishLexicon, int32_t threshold);
 
   // The second search, for words misspelt rather than mistyped, where the
-  // typo search finds nothing: on by default; the evaluation compares both.
+  // typo search has no answer: on by default; the evaluation compares both.
   void SetMisspellingSearch(bool on) { misspellingSearch_ = on; }
   struct MisspellingOffer {
     std::u16string suggestion;

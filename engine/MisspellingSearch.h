@@ -1,8 +1,9 @@
 // The search for words that are misspelt rather than mistyped: written the
-// way they sound, with a letter doubled or dropped, a vowel or an ending
-// confused, or a letter put a few places off. It runs where the typo search
-// finds nothing, over the same lexicon, with costs of its own: sound-alike
-// spellings of the language cost little, unrelated letters much.
+// way they sound, with a letter doubled or dropped, a vowel confused (the
+// -ence of -ance), a letter put a few places off or a part typed twice. It
+// runs where the typo search has no answer, over the same lexicon, with
+// costs of its own: sound-alike spellings of the language cost little,
+// unrelated letters much.
 #pragma once
 
 #include <cstdint>
