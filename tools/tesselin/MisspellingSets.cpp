@@ -106,9 +106,13 @@ std::unordered_set<std::u16string> ContractionKeys(const std::string& path) {
   std::unordered_set<std::u16string> keys;
   const auto lines = dictbuild::ReadLines(path);
   if (!lines) return keys;
+  // As the engine reads the file: the first of two or more blank-separated tokens.
   for (const std::u16string& line : *lines) {
-    const size_t end = line.find_first_of(u" \t");
-    if (end != 0 && !line.empty()) keys.insert(ToLower(std::u16string_view(line).substr(0, end)));
+    const size_t begin = line.find_first_not_of(u" \t");
+    if (begin == std::u16string::npos) continue;
+    const size_t end = line.find_first_of(u" \t", begin);
+    if (end == std::u16string::npos || line.find_first_not_of(u" \t", end) == std::u16string::npos) continue;
+    keys.insert(ToLower(std::u16string_view(line).substr(begin, end - begin)));
   }
   return keys;
 }
