@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,19 @@ class CorrectionEngine {
   // German engine only: the English main lexicon and the count threshold.
   void SetPartner(const Lexicon* englishLexicon, int32_t threshold);
 
+  // The second search, for words misspelt rather than mistyped, where the
+  // typo search has no answer: on by default; the evaluation compares both.
+  void SetMisspellingSearch(bool on) { misspellingSearch_ = on; }
+  struct MisspellingOffer {
+    std::u16string suggestion;
+    std::u16string alternative;
+    bool replace = false;
+  };
+  // Its answer for a lower-cased word of letters that no list knows, with
+  // the confidence rule's verdict; none when it finds nothing or the word
+  // is one that another list or the partner language knows.
+  std::optional<MisspellingOffer> OfferForMisspelling(std::u16string_view low, bool capitalMidSentence) const;
+
   // Completions and learned words
   // At most two longer words that begin with `typed`, best first.
   std::vector<CompletionEntry> CompletionList(std::u16string_view typed) const;
@@ -155,6 +169,7 @@ class CorrectionEngine {
   std::shared_ptr<const DictionaryImage> partnerImage_;
   const Lexicon* partner_ = nullptr;
   int32_t partnerThreshold_ = 1000;
+  bool misspellingSearch_ = true;
 };
 
 // Minimum WordFrequency of a replacement, by the length of the typed word.

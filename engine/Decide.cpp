@@ -150,6 +150,8 @@ struct CorrectionEngine::Pruning {
   std::optional<Candidate> nameBest;
   bool keepTyped = false;
   bool droppedForCounts = false;
+  // The counts table knows the typed word well: a word in its own right.
+  bool countsFavourTyped = false;
   bool partnerKnows = false;
   bool englishKept = false;
   bool compound = false;
@@ -345,6 +347,7 @@ CorrectionEngine::Pruning CorrectionEngine::Prune(const WordFeatures& f, Candida
   if (searching && best && Casing().CountsFavourTyped(low, *best)) {
     best.reset();
     pruning.droppedForCounts = true;
+    pruning.countsFavourTyped = true;
     pruning.partnerKnows = partner_ != nullptr && partner_->Contains(low);
   }
   if (searching && best && best->edits >= 2 && !counts_->Empty() && BestCompletionCount(low) == 0 &&
@@ -402,6 +405,7 @@ CorrectionEngine::Pruning CorrectionEngine::Prune(const WordFeatures& f, Candida
     if (nameBest && Casing().CountsFavourTyped(low, *nameBest)) {
       nameBest.reset();
       pruning.droppedForCounts = true;
+      pruning.countsFavourTyped = true;
     }
     if (nameBest && namesForEnglishTest && German().EnglishWordInGerman(low, *nameBest)) {
       nameBest.reset();
@@ -578,7 +582,22 @@ Decision CorrectionEngine::Decide(std::u16string_view context, bool contextReach
   Candidates found = SearchCandidates(features, exits);
   Pruning pruning = Prune(features, found);
   if (pruning.capitalize) exits.fix = Capitalize(features.typed);
+  // Where the rules keep the typed word as a word in its own right, no
+  // other search second-guesses them.
+  const bool keptAsWord = pruning.nameBest || pruning.keepTyped || pruning.countsFavourTyped ||
+                          pruning.englishKept || pruning.compound || pruning.inflected || pruning.partnerKnows;
   Choice choice = Choose(features, exits, found, std::move(pruning));
+  // A word that the typo search has no answer for (it found nothing, or
+  // only a rare word two slips away) may be misspelt rather than mistyped:
+  // lower-case or capitalised words only, since capitals elsewhere are
+  // acronyms or slips the casing rules answer.
+  if (choice.suggestion.empty() && found.searching && !keptAsWord && features.lead <= 1 && features.restLower) {
+    if (std::optional<MisspellingOffer> offer = OfferForMisspelling(features.low, features.capitalMidSentence)) {
+      choice.suggestion = std::move(offer->suggestion);
+      choice.alternative = std::move(offer->alternative);
+      choice.replace = offer->replace;
+    }
+  }
   Finish(features, found, std::move(choice), decision);
   return decision;
 }

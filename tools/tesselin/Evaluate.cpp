@@ -7,7 +7,11 @@
 //   all-capitals words). With --misspellings, a list of real misspellings
 //   ("mistake||correction" or "mistake->correction") is asked of the English
 //   engine, without the entries of --misspellings-exclude (what the built
-//   lists ship). With --hunspell the same typos and misspellings are given to
+//   lists ship); with --superseded-spellings, the old spellings of a
+//   German-English dictionary are asked of the German engine. Either set
+//   leaves out the keys of the built contractions, and is asked with the
+//   second search off and on. With --before-after the typos and the running
+//   text are measured both ways too. With --hunspell the same typos and misspellings are given to
 //   hunspell for comparison, with --hunspell-text also every word of the
 //   running text (how many correct words hunspell rejects).
 #include <algorithm>
@@ -26,6 +30,7 @@
 #include "tools/tesselin/DevelopmentText.h"
 #include "tools/tesselin/Engines.h"
 #include "tools/tesselin/Hunspell.h"
+#include "tools/tesselin/MisspellingSets.h"
 #include "tools/tesselin/ProgramEnvironment.h"
 #include "tools/dictbuild/MisspellingList.h"
 
@@ -41,6 +46,10 @@ struct Options {
   std::string fortunes = "/usr/share/games/fortunes";
   std::string misspellings;
   std::vector<std::string> misspellingsExcluded;
+  // German: the superseded spellings of a German-English dictionary.
+  std::string supersededSpellings;
+  // Typos and running text once without the second search, once with it.
+  bool beforeAfter = false;
   size_t samples = 5000;
   unsigned seed = 1;
   bool hunspell = false;
@@ -170,9 +179,83 @@ void EvaluateRunningText(const Engines& engines, Language language, const std::v
   }
 }
 
-// Real misspellings, each typed alone in the middle of a sentence, asked of the
-// English engine: how often the correction is applied, how often another word.
-void EvaluateMisspellings(const Engines& engines, const Options& options) {
+// Real misspellings of one language, each typed alone in the middle of a
+// sentence, asked of its engine with the second search off and on: how
+// often the correction is applied, how often another word, how often
+// nothing is offered; and of the words the second search changes by
+// itself, how many it changes right.
+void EvaluateMisspellings(Engines& engines, Language language, const std::vector<dictbuild::Misspelling>& list,
+                          const std::string& source, std::unordered_set<std::u16string> excluded,
+                          const Options& options) {
+  const std::string tag = EncodeUtf8(LanguageTag(language));
+  for (const std::u16string& key : ContractionKeys(options.dictionaries + "/" + tag + "_contractions.txt")) {
+    excluded.insert(key);
+  }
+  CorrectionEngine& engine = language == Language::German ? engines.German() : engines.English();
+  std::vector<dictbuild::Misspelling> set = UnshippedMisspellings(engine, list, excluded);
+  std::mt19937 random(options.seed);
+  std::shuffle(set.begin(), set.end(), random);
+  if (set.size() > options.samples) set.resize(options.samples);
+  struct Tally {
+    size_t right = 0, wrong = 0, none = 0, offered = 0;
+  };
+  Tally before, after;
+  size_t secondRight = 0, secondWrong = 0, secondOffers = 0, secondOffersRight = 0;
+  for (const auto& [mistake, correction] : set) {
+    engine.SetMisspellingSearch(false);
+    const Decision off = engine.Decide(mistake, /*reachesDocumentStart=*/false);
+    engine.SetMisspellingSearch(true);
+    const Decision on = engine.Decide(mistake, /*reachesDocumentStart=*/false);
+    for (auto [d, t] : {std::pair{&off, &before}, std::pair{&on, &after}}) {
+      const bool applied = d->replace && !d->suggestion.empty();
+      t->right += applied && d->suggestion == correction;
+      t->wrong += applied && d->suggestion != correction;
+      t->none += d->suggestion.empty();
+      t->offered += !applied && ToLower(d->suggestion) == ToLower(correction);
+    }
+    // What the second search answered: the first search left the word as it was.
+    const bool secondAnswered = ToLower(off.suggestion).empty() && !on.suggestion.empty();
+    if (secondAnswered && on.replace) {
+      secondRight += on.suggestion == correction;
+      secondWrong += on.suggestion != correction;
+    } else if (secondAnswered) {
+      ++secondOffers;
+      secondOffersRight += ToLower(on.suggestion) == ToLower(correction);
+    }
+    if (options.verbose && !(on.replace && on.suggestion == correction)) {
+      std::printf("  misspelling %s -> %s (intended %s)%s%s\n", EncodeUtf8(mistake).c_str(),
+                  EncodeUtf8(on.suggestion).c_str(), EncodeUtf8(correction).c_str(), on.replace ? " applied" : "",
+                  secondAnswered ? " second search" : "");
+    }
+  }
+  std::printf("== real misspellings, %s: %zu from %s (%zu excluded as shipped)\n", tag.c_str(), set.size(),
+              source.c_str(), excluded.size());
+  for (auto [label, t] : {std::pair{"without the second search", &before}, std::pair{"with the second search", &after}}) {
+    std::printf("  %s: applies the correction %.1f %%, a wrong word %.1f %%, no answer %.1f %% (%zu), "
+                "offers the correction %.1f %%\n",
+                label, Percent(t->right, set.size()), Percent(t->wrong, set.size()), Percent(t->none, set.size()),
+                t->none, Percent(t->offered, set.size()));
+  }
+  std::printf("  the second search changes %zu by itself: %zu right, %zu wrong; offers %zu more (%zu of them the "
+              "correction)\n",
+              secondRight + secondWrong, secondRight, secondWrong, secondOffers, secondOffersRight);
+  if (options.hunspell) {
+    std::vector<std::u16string> words;
+    for (const auto& entry : set) words.push_back(entry.first);
+    double seconds = 0;
+    const auto answers = RunHunspell(tag, words, seconds);
+    if (!answers) {
+      std::printf("  hunspell: could not be run\n");
+      return;
+    }
+    size_t hunspellRight = 0;
+    for (size_t i = 0; i < set.size(); ++i) hunspellRight += (*answers)[i].firstSuggestion == set[i].second;
+    std::printf("  hunspell's first suggestion is the correction: %.1f %%\n", Percent(hunspellRight, set.size()));
+  }
+}
+
+// The English list and the lists it must not share entries with.
+void EvaluateEnglishMisspellings(Engines& engines, const Options& options) {
   const auto list = dictbuild::ReadMisspellingList(options.misspellings);
   if (!list) {
     std::printf("misspellings: cannot read %s\n", options.misspellings.c_str());
@@ -187,50 +270,16 @@ void EvaluateMisspellings(const Engines& engines, const Options& options) {
     }
     for (const auto& entry : *shipped) excluded.insert(ToLower(entry.first));
   }
-  // The same test for a usable entry as the lists apply: a mistake that the
-  // lists lack, a correction the main list knows.
-  const CorrectionEngine& english = engines.For(Language::English);
-  std::vector<dictbuild::Misspelling> set;
-  std::unordered_set<std::u16string> seen;
-  for (const auto& [mistake, correction] : *list) {
-    const bool plain = std::all_of(mistake.begin(), mistake.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; }) &&
-                       std::all_of(correction.begin(), correction.end(), IsAlphabetic);
-    if (!plain || excluded.count(mistake) || !seen.insert(mistake).second) continue;
-    if (english.MainLexicon().Contains(mistake) || english.NamesLexicon().Contains(mistake)) continue;
-    if (!english.MainLexicon().Contains(correction)) continue;
-    set.emplace_back(mistake, correction);
+  EvaluateMisspellings(engines, Language::English, *list, options.misspellings, std::move(excluded), options);
+}
+
+void EvaluateGermanMisspellings(Engines& engines, const Options& options) {
+  const auto list = ReadSupersededSpellings(options.supersededSpellings);
+  if (!list) {
+    std::printf("misspellings: cannot read %s\n", options.supersededSpellings.c_str());
+    return;
   }
-  std::mt19937 random(options.seed);
-  std::shuffle(set.begin(), set.end(), random);
-  if (set.size() > options.samples) set.resize(options.samples);
-  size_t right = 0, wrong = 0;
-  for (const auto& [mistake, correction] : set) {
-    const Decision d = english.Decide(mistake, /*reachesDocumentStart=*/false);
-    const bool applied = d.replace && !d.suggestion.empty();
-    right += applied && d.suggestion == correction;
-    wrong += applied && d.suggestion != correction;
-    if (options.verbose && !(applied && d.suggestion == correction)) {
-      std::printf("  misspelling %s -> %s (intended %s)%s\n", EncodeUtf8(mistake).c_str(),
-                  EncodeUtf8(d.suggestion).c_str(), EncodeUtf8(correction).c_str(), applied ? " applied" : "");
-    }
-  }
-  std::printf("== real misspellings, en_US: %zu from %s (%zu excluded as shipped)\n", set.size(),
-              options.misspellings.c_str(), excluded.size());
-  std::printf("  decide applies the correction: %.1f %%, a wrong word: %.1f %%\n", Percent(right, set.size()),
-              Percent(wrong, set.size()));
-  if (options.hunspell) {
-    std::vector<std::u16string> words;
-    for (const auto& entry : set) words.push_back(entry.first);
-    double seconds = 0;
-    const auto answers = RunHunspell("en_US", words, seconds);
-    if (!answers) {
-      std::printf("  hunspell: could not be run\n");
-      return;
-    }
-    size_t hunspellRight = 0;
-    for (size_t i = 0; i < set.size(); ++i) hunspellRight += (*answers)[i].firstSuggestion == set[i].second;
-    std::printf("  hunspell's first suggestion is the correction: %.1f %%\n", Percent(hunspellRight, set.size()));
-  }
+  EvaluateMisspellings(engines, Language::German, *list, options.supersededSpellings, {}, options);
 }
 
 int Run(int argc, char** argv) {
@@ -253,6 +302,10 @@ int Run(int argc, char** argv) {
       options.misspellings = argv[++i];
     } else if (argument == "--misspellings-exclude" && hasValue) {
       options.misspellingsExcluded.push_back(argv[++i]);
+    } else if (argument == "--superseded-spellings" && hasValue) {
+      options.supersededSpellings = argv[++i];
+    } else if (argument == "--before-after") {
+      options.beforeAfter = true;
     } else if (argument == "--hunspell") {
       options.hunspell = true;
     } else if (argument == "--hunspell-text") {
@@ -262,7 +315,7 @@ int Run(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: tesselin_eval [--dictionaries DIR] [--typo-dictionaries DIR] [--fortunes DIR] [--samples N] [--seed N] "
-                   "[--misspellings FILE [--misspellings-exclude FILE]...] [--hunspell] [--hunspell-text] [--verbose]\n");
+                   "[--misspellings FILE [--misspellings-exclude FILE]...] [--superseded-spellings FILE] [--before-after] [--hunspell] [--hunspell-text] [--verbose]\n");
       return 2;
     }
   }
@@ -278,15 +331,21 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "tesselin_eval: %s\n", error.c_str());
     return 1;
   }
-  if (!options.misspellings.empty()) EvaluateMisspellings(engines, options);
-  for (Language language : {Language::English, Language::German}) {
-    const std::string folder = options.fortunes + (language == Language::German ? "/de" : "");
-    const std::vector<std::u16string> documents = LoadFortunes(folder);
-    std::printf("== %s: %zu documents from %s\n", EncodeUtf8(LanguageTag(language)).c_str(), documents.size(),
-                folder.c_str());
-    if (documents.empty()) continue;
-    EvaluateTypos(engines, ownTypoLists ? typoEngines : engines, language, documents, options);
-    EvaluateRunningText(engines, language, documents, options);
+  if (!options.misspellings.empty()) EvaluateEnglishMisspellings(engines, options);
+  if (!options.supersededSpellings.empty()) EvaluateGermanMisspellings(engines, options);
+  for (const bool second : options.beforeAfter ? std::vector<bool>{false, true} : std::vector<bool>{true}) {
+    engines.English().SetMisspellingSearch(second);
+    engines.German().SetMisspellingSearch(second);
+    if (options.beforeAfter) std::printf("=== %s the second search\n", second ? "with" : "without");
+    for (Language language : {Language::English, Language::German}) {
+      const std::string folder = options.fortunes + (language == Language::German ? "/de" : "");
+      const std::vector<std::u16string> documents = LoadFortunes(folder);
+      std::printf("== %s: %zu documents from %s\n", EncodeUtf8(LanguageTag(language)).c_str(), documents.size(),
+                  folder.c_str());
+      if (documents.empty()) continue;
+      EvaluateTypos(engines, ownTypoLists ? typoEngines : engines, language, documents, options);
+      EvaluateRunningText(engines, language, documents, options);
+    }
   }
   return 0;
 }

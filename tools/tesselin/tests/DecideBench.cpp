@@ -1,5 +1,7 @@
-// Decide on typos and on correctly typed words with the built dictionaries,
-// per language: mean, median and 99th percentile per call; and hunspell's
+// Decide on typos, on correctly typed words and on real misspellings that
+// reach the second search (the typo search has no answer for them) with the
+// built dictionaries, per language: mean, median and 99th percentile per
+// call; and hunspell's
 // time per suggestion (`hunspell -a`) for the same typos, as a ratio.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,8 @@
 #include "tools/tesselin/DevelopmentText.h"
 #include "tools/tesselin/Engines.h"
 #include "tools/tesselin/Hunspell.h"
+#include "tools/tesselin/MisspellingSets.h"
+#include "tools/tesselin/TypoMaker.h"
 
 namespace tesselin {
 namespace {
@@ -28,7 +32,16 @@ constexpr size_t kHunspellSamples = 400;
 struct Workload {
   std::vector<TypoSample> typos;
   std::vector<TypoSample> correct;  // the same places with the intended word
+  // Words that reach the second search: real misspellings, each alone, and
+  // typos with a second typo on top, that the first search leaves without an
+  // answer and the second search answers.
+  std::vector<TypoSample> misspelt;
+  // The typos and correct words whose decision the second search leaves as
+  // it was, timed with it on and off: what it costs every other word.
+  std::vector<TypoSample> unchanged;
 };
+
+enum class Words { Typos, Correct, Misspelt, Unchanged };
 
 struct Fixture {
   Engines engines;
@@ -54,6 +67,43 @@ Fixture& Shared() {
         s.context += s.intended;
         w.correct.push_back(std::move(s));
       }
+      CorrectionEngine& engine = language == Language::German ? f->engines.German() : f->engines.English();
+      // Words the first search leaves without an answer and the second answers.
+      const auto reachesSecondSearch = [&engine](const TypoSample& s) {
+        engine.SetMisspellingSearch(false);
+        const bool firstAnswers = !engine.Decide(s.context, s.reachesDocumentStart).suggestion.empty();
+        engine.SetMisspellingSearch(true);
+        return !firstAnswers && !engine.Decide(s.context, s.reachesDocumentStart).suggestion.empty();
+      };
+      for (const auto& [mistake, correction] :
+           DevelopmentMisspellings(engine, language, TESSELIN_BENCH_DICTIONARIES)) {
+        TypoSample s;
+        s.context = s.typo = mistake;
+        s.intended = correction;
+        if (reachesSecondSearch(s)) w.misspelt.push_back(std::move(s));
+      }
+      for (const std::vector<TypoSample>* set : {&w.typos, &w.correct}) {
+        for (const TypoSample& s : *set) {
+          engine.SetMisspellingSearch(false);
+          const Decision off = engine.Decide(s.context, s.reachesDocumentStart);
+          engine.SetMisspellingSearch(true);
+          const Decision on = engine.Decide(s.context, s.reachesDocumentStart);
+          if (off.suggestion == on.suggestion && off.alternative == on.alternative && off.replace == on.replace) {
+            w.unchanged.push_back(s);
+          }
+        }
+      }
+      // And typos with a second typo on top, in their place in the text.
+      const KeyboardNeighbours keyboard;
+      for (const TypoSample& typo : w.typos) {
+        const auto twice = MakeTypo(typo.typo, kTypoKinds[random() % kTypoKinds.size()], random, keyboard);
+        if (!twice) continue;
+        TypoSample s = typo;
+        s.context.resize(s.context.size() - s.typo.size());
+        s.context += *twice;
+        s.typo = *twice;
+        if (reachesSecondSearch(s)) w.misspelt.push_back(std::move(s));
+      }
       f->work[language] = std::move(w);
     }
     return f;
@@ -61,14 +111,20 @@ Fixture& Shared() {
   return *fixture;
 }
 
-void RunDecide(benchmark::State& state, Language language, bool typos) {
+void RunDecide(benchmark::State& state, Language language, Words words, bool secondSearch = true) {
   Fixture& f = Shared();
-  const std::vector<TypoSample>& samples = typos ? f.work[language].typos : f.work[language].correct;
+  const Workload& work = f.work[language];
+  const std::vector<TypoSample>& samples =
+      words == Words::Typos     ? work.typos
+      : words == Words::Correct ? work.correct
+      : words == Words::Misspelt ? work.misspelt
+                                 : work.unchanged;
   if (!f.loaded || samples.empty()) {
     state.SkipWithError("no dictionaries or no development text");
     return;
   }
-  const CorrectionEngine& engine = f.engines.For(language);
+  CorrectionEngine& engine = language == Language::German ? f.engines.German() : f.engines.English();
+  engine.SetMisspellingSearch(secondSearch);
   std::vector<double> times;
   times.reserve(state.max_iterations < 10000000 ? state.max_iterations : 1000000);
   size_t next = 0;
@@ -87,7 +143,9 @@ void RunDecide(benchmark::State& state, Language language, bool typos) {
   state.counters["median_us"] = times[times.size() / 2];
   state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
   state.counters["mean_us"] = sum / static_cast<double>(times.size());
-  if (typos) f.typoMeanSeconds[language] = sum / static_cast<double>(times.size()) / 1e6;
+  state.counters["samples"] = static_cast<double>(samples.size());
+  engine.SetMisspellingSearch(true);
+  if (words == Words::Typos) f.typoMeanSeconds[language] = sum / static_cast<double>(times.size()) / 1e6;
 }
 
 void RunHunspell(benchmark::State& state, Language language) {
@@ -113,10 +171,16 @@ void RunHunspell(benchmark::State& state, Language language) {
   }
 }
 
-BENCHMARK_CAPTURE(RunDecide, typos_en_US, Language::English, true);
-BENCHMARK_CAPTURE(RunDecide, correct_en_US, Language::English, false);
-BENCHMARK_CAPTURE(RunDecide, typos_de_DE, Language::German, true);
-BENCHMARK_CAPTURE(RunDecide, correct_de_DE, Language::German, false);
+BENCHMARK_CAPTURE(RunDecide, typos_en_US, Language::English, Words::Typos);
+BENCHMARK_CAPTURE(RunDecide, correct_en_US, Language::English, Words::Correct);
+BENCHMARK_CAPTURE(RunDecide, misspelt_en_US, Language::English, Words::Misspelt);
+BENCHMARK_CAPTURE(RunDecide, unchanged_en_US, Language::English, Words::Unchanged);
+BENCHMARK_CAPTURE(RunDecide, unchanged_without_second_search_en_US, Language::English, Words::Unchanged, false);
+BENCHMARK_CAPTURE(RunDecide, typos_de_DE, Language::German, Words::Typos);
+BENCHMARK_CAPTURE(RunDecide, correct_de_DE, Language::German, Words::Correct);
+BENCHMARK_CAPTURE(RunDecide, misspelt_de_DE, Language::German, Words::Misspelt);
+BENCHMARK_CAPTURE(RunDecide, unchanged_de_DE, Language::German, Words::Unchanged);
+BENCHMARK_CAPTURE(RunDecide, unchanged_without_second_search_de_DE, Language::German, Words::Unchanged, false);
 BENCHMARK_CAPTURE(RunHunspell, en_US, Language::English)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunHunspell, de_DE, Language::German)->Iterations(1)->Unit(benchmark::kMillisecond);
 
