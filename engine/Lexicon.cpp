@@ -40,12 +40,34 @@ bool Lexicon::Adopt(const Tables& tables, std::shared_ptr<const void> storage) {
   return true;
 }
 
-// What every look-up relies on without checking: each key, display form and
-// spelling run lies within its text, every listed entry number and index
-// span within its table, the parallel tables have their sizes, the index
-// probes end, and the samples cover the entries. Order is not checked: a
-// table of stored bytes that is out of order gives other answers but reads
-// nothing outside, and the image's checksum is what catches changed bytes.
+// What the look-ups rely on without checking, and where each is checked here:
+// - Key, KeyOf, Find and every binary search: each entry's key lies within
+//   the key text and is 1 to kMaxWordLength units long (the entries pass).
+// - DisplayForm, ExactCase: a display form, when there is one, lies within
+//   the display text with the key's length (the entries pass).
+// - KeyOf, CountOf, LetterMaskOf, PrefetchEntry and PrefetchKey check the
+//   entry number themselves; the typo search reads the entries that the index
+//   lists name: every listed entry number is below the entry count.
+// - ListAt and the typo search's sweeps: the letter masks and count widths
+//   run parallel to the index lists (their sizes), the repeat masks cover no
+//   more than the lists (ListAt checks a list against their size).
+// - The typo search's pruning keeps one value per count width, 0 to
+//   kMaxCountWidth, and tests sixteen widths at once by their top bits:
+//   every count width is at most kMaxCountWidth (the widths pass).
+// - Both indexes' Find: the slot count is 0 or a power of two of at least 2
+//   slots that the shift names, and a slot is free, so that a probe stays in
+//   the table and ends (SpanMapView::WellFormed); every span of a used slot
+//   lies within the index lists (spansFit).
+// - ExactCase: the casing-variant runs name entries in rising order, their
+//   offsets rise and stay within the variant text, and each run holds whole
+//   spellings of its key's length (the runs pass).
+// - LowerBound, LowerBoundIn, NarrowByUnit, CompletionsByPrefix: one search
+//   sample and one block maximum per kSampleStep entries, and for each first
+//   unit below 256 a rising sample number no larger than the sample count.
+// Neither order nor agreement between tables is checked (keys sorted, masks
+// and widths those of the listed entries, counts summed): a crafted image
+// may give other answers, but no look-up reads or writes outside its tables.
+// That the bytes are the ones written is the checksum's concern.
 bool Lexicon::Consistent(const Tables& t) {
   const size_t entryCount = t.entries.size();
   if (entryCount >= kNotFound || t.keyText.size() >= kMaxCount || t.indexLists.size() >= kMaxCount) return false;
@@ -63,6 +85,9 @@ bool Lexicon::Consistent(const Tables& t) {
   uint32_t highestListed = 0;
   for (const uint32_t listed : t.indexLists) highestListed = std::max(highestListed, listed);
   if (outside || (!t.indexLists.empty() && highestListed >= entryCount)) return false;
+  uint8_t widest = 0;
+  for (const uint8_t width : t.indexCountWidths) widest = std::max(widest, width);
+  if (widest > kMaxCountWidth) return false;
   if (t.indexLetterMasks.size() != t.indexLists.size() || t.indexCountWidths.size() != t.indexLists.size() ||
       t.indexRepeatMasks.size() > t.indexLists.size()) {
     return false;

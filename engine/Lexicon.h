@@ -32,6 +32,8 @@ class Lexicon {
   // more text than this before the caret, and the index keys hold a length
   // below 256.
   static constexpr size_t kMaxWordLength = 64;
+  // Counts are 32-bit, so no count needs more bits than this.
+  static constexpr uint8_t kMaxCountWidth = 32;
 
   // Replaces the whole content from a word-list text. A count beyond 32 bits
   // saturates at 0xFFFFFFFF, and so does the sum of one word's counts.

@@ -123,8 +123,9 @@ class TypoModel::ListPruning {
   int minWidth_ = 0;
   bool pruning_ = false;
   double target_ = 0.0;
-  int32_t mostUnits_[33];
-  uint8_t mostUnitsKnown_[33] = {};
+  // By count width, which a lexicon keeps to at most kMaxCountWidth.
+  int32_t mostUnits_[Lexicon::kMaxCountWidth + 1];
+  uint8_t mostUnitsKnown_[Lexicon::kMaxCountWidth + 1] = {};
   uint8_t generation_ = 1;
 };
 

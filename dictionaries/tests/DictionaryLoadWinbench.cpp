@@ -1,8 +1,8 @@
 // Loading both languages under Windows from the dictionaries folder beside the
 // executable, as the text input processor finds it beside its DLL: from the
 // compiled images, and from the text files alone (a copy without the
-// images). Timed with the performance counter; prints the median and the
-// 99th percentile. Then a second process loads the images while this one
+// images). Timed with the performance counter; prints the best run, the
+// median and the 99th percentile. Then a second process loads the images while this one
 // holds them and reports its private memory and how many of the images'
 // pages it shares. Under Wine the memory figures come from the Linux
 // process's /proc files, reached through drive Z:.
@@ -89,8 +89,8 @@ bool Time(const char* label, const std::wstring& folder, int runs) {
   std::sort(millis.begin(), millis.end());
   const double median = millis[millis.size() / 2];
   const double p99 = millis[std::min(millis.size() - 1, static_cast<size_t>(0.99 * millis.size()))];
-  std::printf("load both languages from %s: median %.2f ms, p99 %.2f ms%s\n", label, median, p99,
-              mapped ? " (images mapped)" : "");
+  std::printf("load both languages from %s: best %.2f ms, median %.2f ms, p99 %.2f ms%s\n", label, millis.front(),
+              median, p99, mapped ? " (images mapped)" : "");
   return true;
 }
 
