@@ -16,6 +16,8 @@
 
 namespace tesselin {
 
+struct LexiconStorage;
+
 struct LexiconEntry {
   uint32_t keyOffset = 0;
   uint32_t keyLength = 0;
@@ -181,6 +183,28 @@ class Lexicon {
   // build (a mapped image).
   bool Mapped() const { return mapped_; }
 
+  // Editing a built lexicon one word at a time, to the tables that Build
+  // makes of the text with that word's lines changed, at a cost that does
+  // not grow with the number of words but by a few passes over the tables.
+  // One line of a word: its spelling as written and its count.
+  struct Line {
+    std::u16string_view spelling;
+    uint32_t count = 0;
+  };
+  // Makes a built lexicon editable: `orders` gives, by entry number, the
+  // order of the entry's first line among all lines (rising in file order).
+  // False, and nothing changed, for a mapped lexicon or when there is not
+  // one order per entry.
+  bool MakeEditable(std::vector<uint32_t> orders);
+  bool Editable() const;
+  // The entry of the lower-cased `key` becomes the one Build makes of
+  // `lines` (in file order; empty: the entry goes), with its first line at
+  // `order`. Copies that shared the tables keep the old ones. False, and
+  // nothing changed, when the lexicon is not editable or a line is not one
+  // Build would keep as it is (empty, too long, or holding a space or a
+  // line feed), or its spelling does not lower-case to `key`.
+  bool SetEntry(std::u16string_view key, std::span<const Line> lines, uint32_t order);
+
  private:
   static constexpr uint32_t kNotFound = 0xFFFFFFFFu;
   static constexpr size_t kSampleStep = 32;
@@ -194,6 +218,11 @@ class Lexicon {
   // The same within a non-empty range of entries.
   uint32_t LowerBoundIn(EntryRange range, std::u16string_view lowerWord) const;
   IndexList ListAt(uint32_t offset, uint32_t count) const;
+  // The edits' steps (LexiconEdit.cpp).
+  void OwnTablesAlone();
+  void RemoveEntry(uint32_t entryNumber);
+  void InsertEntry(uint32_t entryNumber, std::u16string_view key, std::span<const Line> lines, uint32_t order);
+  void RenewSamples(uint32_t fromEntry);
   std::u16string_view Key(const LexiconEntry& entry) const {
     return {tables_.keyText.data() + entry.keyOffset, entry.keyLength};
   }
@@ -201,6 +230,8 @@ class Lexicon {
   // The tables are views of `storage_`: the lexicon's own built tables, or
   // a mapped image. Copies of a lexicon share them.
   std::shared_ptr<const void> storage_;
+  // The same storage when the lexicon built it; null for a mapped one.
+  LexiconStorage* own_ = nullptr;
   bool mapped_ = false;
   Tables tables_;
 };

@@ -9,6 +9,7 @@
 
 #include "engine/CharCase.h"
 #include "engine/LexiconKeys.h"
+#include "engine/LexiconStorage.h"
 #include "engine/SpanMap.h"
 
 namespace tesselin {
@@ -207,24 +208,6 @@ void BuildIndexes(const std::vector<IndexItem>& items, SpanMap<uint32_t>& firstL
   }
 }
 
-// A built lexicon's own storage, which its views point into.
-struct OwnedTables {
-  std::u16string keyText;
-  std::u16string displayText;
-  std::vector<LexiconEntry> entries;
-  SpanMap<uint32_t> firstLetterIndex;
-  SpanMap<uint64_t> twoLetterIndex;
-  std::vector<uint32_t> indexLists;
-  std::vector<uint32_t> indexLetterMasks;
-  std::vector<uint8_t> indexCountWidths;
-  std::vector<uint32_t> indexRepeatMasks;
-  std::vector<Lexicon::VariantRun> casingVariants;
-  std::u16string variantText;
-  std::vector<Lexicon::KeySample> searchSamples;
-  std::vector<uint32_t> samplesByFirstUnit;
-  std::vector<uint32_t> blockMaxCounts;
-};
-
 }  // namespace
 
 // Build: parse the valid lines, order them by lower-cased word with file order
@@ -376,10 +359,11 @@ void Lexicon::Build(std::u16string_view text) {
   displayText.shrink_to_fit();
   variantText.shrink_to_fit();
 
-  auto owned = std::make_shared<OwnedTables>();
+  auto owned = std::make_shared<LexiconStorage>();
   owned->keyText = std::move(keyText);
   owned->displayText = std::move(displayText);
   owned->entries = std::move(entries);
+  owned->totalCount = totalCount;
   owned->firstLetterIndex = std::move(firstLetterIndex);
   owned->twoLetterIndex = std::move(twoLetterIndex);
   owned->indexLists = std::move(indexLists);
@@ -391,26 +375,10 @@ void Lexicon::Build(std::u16string_view text) {
   owned->blockMaxCounts = std::move(blockMaxCounts);
   owned->casingVariants = std::move(casingVariants);
   owned->variantText = std::move(variantText);
-
-  Tables tables;
-  tables.keyText = owned->keyText;
-  tables.displayText = owned->displayText;
-  tables.entries = owned->entries;
-  tables.totalCount = totalCount;
-  tables.firstLetterIndex = owned->firstLetterIndex.View();
-  tables.twoLetterIndex = owned->twoLetterIndex.View();
-  tables.indexLists = owned->indexLists;
-  tables.indexLetterMasks = owned->indexLetterMasks;
-  tables.indexCountWidths = owned->indexCountWidths;
-  tables.indexRepeatMasks = owned->indexRepeatMasks;
-  tables.casingVariants = owned->casingVariants;
-  tables.variantText = owned->variantText;
-  tables.searchSamples = owned->searchSamples;
-  tables.samplesByFirstUnit = owned->samplesByFirstUnit;
-  tables.blockMaxCounts = owned->blockMaxCounts;
+  tables_ = owned->View();
+  own_ = owned.get();
   storage_ = std::move(owned);
   mapped_ = false;
-  tables_ = tables;
 }
 
 }  // namespace tesselin
