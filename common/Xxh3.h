@@ -17,4 +17,11 @@ uint64_t Xxh3(std::string_view bytes);
 // not to be predicted from outside it.
 uint64_t ProcessKeyedHash(const void* data, size_t bytes);
 
+// ProcessKeyedHash of a word, for hash tables of words.
+struct KeyedWordHash {
+  size_t operator()(std::u16string_view word) const {
+    return static_cast<size_t>(ProcessKeyedHash(word.data(), word.size() * sizeof(char16_t)));
+  }
+};
+
 }  // namespace tesselin
