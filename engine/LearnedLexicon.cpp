@@ -32,7 +32,7 @@ void LearnedLexicon::Build(const std::vector<LearnedWord>& list, const Lexicon& 
                            const ContractionMap& contractions) {
   static_assert(kLearnedCount == 10000, "the line text says 10000");
   std::u16string text;
-  spellings_.clear();
+  std::vector<uint32_t> lineOrders;  // the list place of each line
   for (uint32_t order = 0; order < list.size(); ++order) {
     const LearnedWord& learned = list[order];
     if (!Kept(learned.word, learned.count, main, contractions)) continue;
@@ -40,23 +40,35 @@ void LearnedLexicon::Build(const std::vector<LearnedWord>& list, const Lexicon& 
     text.push_back(u' ');
     text.append(kLearnedCountText);
     text.push_back(u'\n');
-    spellings_[ToLower(learned.word)].push_back({order, learned.word});
+    lineOrders.push_back(order);
   }
-  words_.Build(text);
-  std::vector<uint32_t> orders(words_.Size());
-  for (uint32_t entry = 0; entry < orders.size(); ++entry) {
-    orders[entry] = spellings_.at(std::u16string(words_.KeyOf(entry))).front().order;
+  words_.Build(text, lineOrders);
+  variants_.clear();
+  if (words_.View().casingVariants.empty()) return;
+  std::unordered_map<std::u16string, std::vector<Spelling>, KeyedWordHash> variants;
+  for (const Lexicon::VariantRun& run : words_.View().casingVariants) variants[std::u16string(words_.KeyOf(run.entry))];
+  for (const uint32_t order : lineOrders) {
+    const std::u16string& word = list[order].word;
+    const auto it = variants.find(ToLower(word));
+    if (it != variants.end()) it->second.push_back({order, word});
   }
-  words_.MakeEditable(std::move(orders));
+  variants_ = std::move(variants);
+}
+
+std::vector<LearnedLexicon::Spelling> LearnedLexicon::SpellingsOf(const std::u16string& key) const {
+  const auto it = variants_.find(key);
+  if (it != variants_.end()) return it->second;
+  const std::optional<uint32_t> order = words_.EntryOrder(key);
+  if (!order) return {};
+  return {{*order, words_.DisplayForm(key)}};
 }
 
 void LearnedLexicon::Set(std::u16string_view word, int32_t count, uint32_t order, const Lexicon& main,
                          const ContractionMap& contractions) {
+  if (!words_.Editable()) words_.Build({}, {});  // never built: empty
   const bool kept = Kept(word, count, main, contractions);
   const std::u16string key = ToLower(word);
-  const auto it = spellings_.find(key);
-  if (it == spellings_.end() && !kept) return;
-  std::vector<Spelling>& spellings = it != spellings_.end() ? it->second : spellings_[key];
+  std::vector<Spelling> spellings = SpellingsOf(key);
   const auto held = std::find_if(spellings.begin(), spellings.end(), [&](const Spelling& s) { return s.word == word; });
   if (held != spellings.end()) {
     if (kept && held->order == order) return;  // its count changed, not its line
@@ -69,16 +81,15 @@ void LearnedLexicon::Set(std::u16string_view word, int32_t count, uint32_t order
                                      [](uint32_t o, const Spelling& s) { return o < s.order; });
     spellings.insert(at, {order, std::u16string(word)});
   }
-  Renew(key, spellings);
-  if (spellings.empty()) spellings_.erase(key);
-}
-
-void LearnedLexicon::Renew(const std::u16string& key, const std::vector<Spelling>& spellings) {
   std::vector<Lexicon::Line> lines;
   lines.reserve(spellings.size());
   for (const Spelling& spelling : spellings) lines.push_back({spelling.word, kLearnedCount});
-  if (!words_.Editable()) words_.MakeEditable({});  // never built: empty
   words_.SetEntry(key, lines, spellings.empty() ? 0 : spellings.front().order);
+  if (spellings.size() >= 2) {
+    variants_[key] = std::move(spellings);
+  } else {
+    variants_.erase(key);
+  }
 }
 
 }  // namespace tesselin

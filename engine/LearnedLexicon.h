@@ -48,11 +48,13 @@ class LearnedLexicon {
   };
 
   static bool Kept(std::u16string_view word, int32_t count, const Lexicon& main, const ContractionMap& contractions);
-  void Renew(const std::u16string& key, const std::vector<Spelling>& spellings);
+  // The spellings the lexicon holds for `key`, in list order.
+  std::vector<Spelling> SpellingsOf(const std::u16string& key) const;
 
   Lexicon words_;
-  // By lower-cased key, the spellings the lexicon holds, in list order.
-  std::unordered_map<std::u16string, std::vector<Spelling>, KeyedWordHash> spellings_;
+  // For the keys of two or more spellings (a few), their spellings in list
+  // order; a key of one spelling is its entry, at the entry's order.
+  std::unordered_map<std::u16string, std::vector<Spelling>, KeyedWordHash> variants_;
 };
 
 }  // namespace tesselin

@@ -40,6 +40,10 @@ class Lexicon {
   // Replaces the whole content from a word-list text. A count beyond 32 bits
   // saturates at 0xFFFFFFFF, and so does the sum of one word's counts.
   void Build(std::u16string_view text);
+  // The same, editable (below): `lineOrders` gives each valid line of the
+  // text, in file order, its order among all lines. Not editable when there
+  // are not as many orders as valid lines.
+  void Build(std::u16string_view text, std::span<const uint32_t> lineOrders);
 
   bool Contains(std::u16string_view word) const;
   uint32_t Count(std::u16string_view word) const;
@@ -197,6 +201,9 @@ class Lexicon {
   // one order per entry.
   bool MakeEditable(std::vector<uint32_t> orders);
   bool Editable() const;
+  // The order of the first line of the entry of the lower-cased `key` in an
+  // editable lexicon; nothing when it is not listed.
+  std::optional<uint32_t> EntryOrder(std::u16string_view key) const;
   // The entry of the lower-cased `key` becomes the one Build makes of
   // `lines` (in file order; empty: the entry goes), with its first line at
   // `order`. Copies that shared the tables keep the old ones. False, and

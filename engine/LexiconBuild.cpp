@@ -216,12 +216,17 @@ void BuildIndexes(const std::vector<IndexItem>& items, SpanMap<uint32_t>& firstL
 // out the indexes in order of each word's first line. A line is skipped when it
 // has no space, the space comes first, nothing or a non-digit follows the
 // space, or its word is longer than kMaxWordLength.
-void Lexicon::Build(std::u16string_view text) {
+void Lexicon::Build(std::u16string_view text) { Build(text, {}); }
+
+void Lexicon::Build(std::u16string_view text, std::span<const uint32_t> lineOrders) {
   // Offsets are 32-bit; text beyond that cannot be addressed.
   if (text.size() >= kMaxCount) text = text.substr(0, kMaxCount - 1);
   const char16_t* units = text.data();
 
   ParsedLines parsed = ParseLines(text);
+  // Editable: one order for each valid line.
+  const bool editable = !lineOrders.empty() && lineOrders.size() == parsed.records.size();
+  std::vector<uint32_t> entryOrders;
   std::vector<LineRecord>& records = parsed.records;
   const size_t wordUnits = parsed.wordUnits;
   const auto byWordThenLine = [units](const LineRecord& a, const LineRecord& b) {
@@ -312,6 +317,7 @@ void Lexicon::Build(std::u16string_view text) {
       }
     }
     itemAtLine[first.line] = {entryNumber, length, key[0], length >= 2 ? key[1] : u'\0'};
+    if (editable) entryOrders.push_back(lineOrders[first.line]);
     entries.push_back(entry);
     totalCount += sum;
     runStart = runEnd;
@@ -375,6 +381,7 @@ void Lexicon::Build(std::u16string_view text) {
   owned->blockMaxCounts = std::move(blockMaxCounts);
   owned->casingVariants = std::move(casingVariants);
   owned->variantText = std::move(variantText);
+  owned->entryOrders = std::move(entryOrders);
   tables_ = owned->View();
   own_ = owned.get();
   storage_ = std::move(owned);

@@ -122,6 +122,13 @@ bool Lexicon::MakeEditable(std::vector<uint32_t> orders) {
 
 bool Lexicon::Editable() const { return own_ != nullptr && own_->entryOrders.size() == own_->entries.size(); }
 
+std::optional<uint32_t> Lexicon::EntryOrder(std::u16string_view key) const {
+  if (!Editable()) return std::nullopt;
+  const uint32_t found = Find(key);
+  if (found == kNotFound) return std::nullopt;
+  return own_->entryOrders[found];
+}
+
 bool Lexicon::SetEntry(std::u16string_view key, std::span<const Line> lines, uint32_t order) {
   if (!Editable() || key.empty() || key.size() > kMaxWordLength) return false;
   for (const Line& line : lines) {

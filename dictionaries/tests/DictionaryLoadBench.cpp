@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/Utf8.h"
+#include "dictionaries/tests/LearnedAtScale.h"
 #include "engine/CorrectionEngine.h"
 
 namespace {
@@ -101,6 +102,31 @@ BENCHMARK(BM_LoadBothLanguagesFromImages)->Unit(benchmark::kMillisecond)->MinTim
 
 void BM_LoadBothLanguagesFromTextFiles(benchmark::State& state) { LoadBothLanguages(state, TextOnlyFolder()); }
 BENCHMARK(BM_LoadBothLanguagesFromTextFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Learning at 100 000 learned words, both engines: one new word learned by
+// the key that learns it (in place), one learned word taken back, and both
+// learned lexicons made anew from the list (what each of them cost before).
+constexpr size_t kLearnedWords = 100000;
+
+void LearnAtScale(benchmark::State& state, int kind) {
+  Engines engines = LoadBoth(tesselin::DecodeUtf8(kFolder));
+  if (!engines.loaded) state.SkipWithError("the dictionaries folder is not built");
+  tesselin::LearnedAtScale learned(*engines.english, *engines.german, kLearnedWords);
+  size_t n = 0;
+  for (auto _ : state) {
+    if (kind == 0) learned.Learn(n++);
+    if (kind == 1) learned.Unlearn(n++);
+    if (kind == 2) learned.Rebuild();
+  }
+  state.counters["learned_words"] = static_cast<double>(learned.Size());
+}
+
+void BM_LearnOneWordAt100kLearned(benchmark::State& state) { LearnAtScale(state, 0); }
+BENCHMARK(BM_LearnOneWordAt100kLearned)->Unit(benchmark::kMicrosecond);
+void BM_UnlearnOneWordAt100kLearned(benchmark::State& state) { LearnAtScale(state, 1); }
+BENCHMARK(BM_UnlearnOneWordAt100kLearned)->Unit(benchmark::kMicrosecond)->Iterations(5000);
+void BM_RebuildBothLearnedLexiconsAt100k(benchmark::State& state) { LearnAtScale(state, 2); }
+BENCHMARK(BM_RebuildBothLearnedLexiconsAt100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
