@@ -35,7 +35,6 @@ class LowerBuffer {
 bool Lexicon::Adopt(const Tables& tables, std::shared_ptr<const void> storage) {
   if (!Consistent(tables)) return false;
   storage_ = std::move(storage);
-  own_ = nullptr;
   mapped_ = true;
   tables_ = tables;
   return true;

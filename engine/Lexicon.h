@@ -225,7 +225,9 @@ class Lexicon {
   // The same within a non-empty range of entries.
   uint32_t LowerBoundIn(EntryRange range, std::u16string_view lowerWord) const;
   IndexList ListAt(uint32_t offset, uint32_t count) const;
-  // The edits' steps (LexiconEdit.cpp).
+  // The edits' steps (LexiconEdit.cpp). Own: the storage when the lexicon
+  // built it (null when mapped, never built, or moved from).
+  LexiconStorage* Own() const;
   void OwnTablesAlone();
   void RemoveEntry(uint32_t entryNumber);
   void InsertEntry(uint32_t entryNumber, std::u16string_view key, std::span<const Line> lines, uint32_t order);
@@ -237,8 +239,6 @@ class Lexicon {
   // The tables are views of `storage_`: the lexicon's own built tables, or
   // a mapped image. Copies of a lexicon share them.
   std::shared_ptr<const void> storage_;
-  // The same storage when the lexicon built it; null for a mapped one.
-  LexiconStorage* own_ = nullptr;
   bool mapped_ = false;
   Tables tables_;
 };

@@ -383,7 +383,6 @@ void Lexicon::Build(std::u16string_view text, std::span<const uint32_t> lineOrde
   owned->variantText = std::move(variantText);
   owned->entryOrders = std::move(entryOrders);
   tables_ = owned->View();
-  own_ = owned.get();
   storage_ = std::move(owned);
   mapped_ = false;
 }

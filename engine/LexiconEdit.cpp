@@ -111,22 +111,31 @@ bool LineKept(const Lexicon::Line& line, std::u16string_view key) {
 
 }  // namespace
 
+LexiconStorage* Lexicon::Own() const {
+  // Built storage is the lexicon's own, and only shared read-only with its
+  // copies until OwnTablesAlone parts them.
+  return mapped_ ? nullptr : static_cast<LexiconStorage*>(const_cast<void*>(storage_.get()));
+}
+
 bool Lexicon::MakeEditable(std::vector<uint32_t> orders) {
   if (mapped_) return false;
-  if (own_ == nullptr) Build({});
-  if (orders.size() != own_->entries.size()) return false;
+  if (Own() == nullptr) Build({});
+  if (orders.size() != Own()->entries.size()) return false;
   OwnTablesAlone();
-  own_->entryOrders = std::move(orders);
+  Own()->entryOrders = std::move(orders);
   return true;
 }
 
-bool Lexicon::Editable() const { return own_ != nullptr && own_->entryOrders.size() == own_->entries.size(); }
+bool Lexicon::Editable() const {
+  const LexiconStorage* own = Own();
+  return own != nullptr && own->entryOrders.size() == own->entries.size();
+}
 
 std::optional<uint32_t> Lexicon::EntryOrder(std::u16string_view key) const {
   if (!Editable()) return std::nullopt;
   const uint32_t found = Find(key);
   if (found == kNotFound) return std::nullopt;
-  return own_->entryOrders[found];
+  return Own()->entryOrders[found];
 }
 
 bool Lexicon::SetEntry(std::u16string_view key, std::span<const Line> lines, uint32_t order) {
@@ -136,7 +145,7 @@ bool Lexicon::SetEntry(std::u16string_view key, std::span<const Line> lines, uin
   }
   OwnTablesAlone();
   const uint32_t at = LowerBound(key);
-  if (at < own_->entries.size() && Key(own_->entries[at]) == key) RemoveEntry(at);
+  if (at < tables_.entries.size() && Key(tables_.entries[at]) == key) RemoveEntry(at);
   if (!lines.empty()) InsertEntry(at, key, lines, order);
   RenewSamples(at);
   return true;
@@ -146,14 +155,13 @@ bool Lexicon::SetEntry(std::u16string_view key, std::span<const Line> lines, uin
 // this one tables of its own.
 void Lexicon::OwnTablesAlone() {
   if (storage_.use_count() == 1) return;
-  auto alone = std::make_shared<LexiconStorage>(*own_);
-  own_ = alone.get();
+  auto alone = std::make_shared<LexiconStorage>(*Own());
+  tables_ = alone->View();
   storage_ = std::move(alone);
-  tables_ = own_->View();
 }
 
 void Lexicon::RemoveEntry(uint32_t entryNumber) {
-  LexiconStorage& s = *own_;
+  LexiconStorage& s = *Own();
   const LexiconEntry entry = s.entries[entryNumber];
   const char16_t* key = s.keyText.data() + entry.keyOffset;
   Unlist(s, s.firstLetterIndex[FirstLetterKey(key[0], entry.keyLength)], entryNumber, true);
@@ -179,7 +187,7 @@ void Lexicon::RemoveEntry(uint32_t entryNumber) {
 }
 
 void Lexicon::InsertEntry(uint32_t entryNumber, std::u16string_view key, std::span<const Line> lines, uint32_t order) {
-  LexiconStorage& s = *own_;
+  LexiconStorage& s = *Own();
   // As Build folds a run of lines: the counts summed (saturating), the
   // spelling of the highest count (the first on ties) preferred.
   LexiconEntry entry;
@@ -234,7 +242,7 @@ void Lexicon::InsertEntry(uint32_t entryNumber, std::u16string_view key, std::sp
 }
 
 void Lexicon::RenewSamples(uint32_t fromEntry) {
-  LexiconStorage& s = *own_;
+  LexiconStorage& s = *Own();
   const size_t blocks = (s.entries.size() + kSampleStep - 1) / kSampleStep;
   s.searchSamples.resize(blocks);
   s.blockMaxCounts.resize(blocks);
