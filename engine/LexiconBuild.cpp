@@ -227,6 +227,7 @@ void Lexicon::Build(std::u16string_view text, std::span<const uint32_t> lineOrde
   // Editable: one order for each valid line.
   const bool editable = !lineOrders.empty() && lineOrders.size() == parsed.records.size();
   std::vector<uint32_t> entryOrders;
+  if (editable) entryOrders.reserve(parsed.records.size());
   std::vector<LineRecord>& records = parsed.records;
   const size_t wordUnits = parsed.wordUnits;
   const auto byWordThenLine = [units](const LineRecord& a, const LineRecord& b) {
@@ -360,6 +361,7 @@ void Lexicon::Build(std::u16string_view text, std::span<const uint32_t> lineOrde
   }
 
   entries.shrink_to_fit();
+  entryOrders.shrink_to_fit();
   casingVariants.shrink_to_fit();
   keyText.shrink_to_fit();
   displayText.shrink_to_fit();
