@@ -42,9 +42,14 @@ void ShiftSpans(LexiconStorage& s, const SpanMapSpan* kept, size_t slot, int by,
 // Removes entry `entryNumber` from the index list `span`; `firstLetters`
 // for the first-letter lists, which have repeat masks.
 void Unlist(LexiconStorage& s, SpanMapSpan& span, uint32_t entryNumber, bool firstLetters) {
+  // The list is in the order of its entries' first lines, and no two
+  // entries share a first line.
   const auto begin = s.indexLists.begin() + span.offset;
-  const auto at = std::find(begin, begin + span.count, entryNumber);
-  if (at == begin + span.count) return;
+  const auto end = begin + span.count;
+  const uint32_t order = s.entryOrders[entryNumber];
+  const auto at = std::lower_bound(begin, end, order,
+                                   [&s](uint32_t listed, uint32_t o) { return s.entryOrders[listed] < o; });
+  if (at == end || *at != entryNumber) return;
   const auto slot = static_cast<size_t>(at - s.indexLists.begin());
   EraseAt(s.indexLists, slot);
   EraseAt(s.indexLetterMasks, slot);

@@ -26,8 +26,10 @@ class LearnedAtScale {
   size_t Size() const { return table_.Size(); }
 
   // A new typed word learned: kept twice at once, as the text service does.
+  // Its first letter changes from word to word, so that the words land all
+  // over the tables, not only at their end.
   void Learn(size_t n) {
-    std::u16string word = u"zq";
+    std::u16string word = {static_cast<char16_t>(u'a' + n * 7 % 26), u'z'};
     for (size_t i = n + 1; i > 0; i /= 26) word += static_cast<char16_t>(u'a' + i % 26);
     table_.Add(word);
     Change(word, table_.Add(word));
