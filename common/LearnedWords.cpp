@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <deque>
-#include <functional>
 
-#include "common/Utf8.h"
 #include "common/CharClass.h"
+#include "common/Utf8.h"
+#include "common/Xxh3.h"
 
 namespace tesselin {
 
@@ -33,14 +33,16 @@ std::u16string FoldForForget(std::u16string_view word) {
 }
 
 // The list being built by a parse: entries in order of first appearance,
-// found through an open-addressing table of entry numbers. The words are
+// found through an open-addressing table of entry numbers, by a hash keyed
+// per process: a file whose words were chosen to share slots under a known
+// hash would make every look-up walk all of them. The words are
 // views into text that outlives the parse. A removed entry stays in place
 // with count 0 and is passed over; a word that appears again is a new entry
 // at the end, and its slot moves to it.
 class LearnedWordsIndex {
  public:
   void Add(std::u16string_view word) {
-    const size_t hash = std::hash<std::u16string_view>{}(word);
+    const size_t hash = HashOf(word);
     uint32_t& slot = SlotFor(word, hash);
     if (slot != kEmpty && entries_[slot].count > 0) {
       ++entries_[slot].count;
@@ -55,7 +57,7 @@ class LearnedWordsIndex {
 
   void TakeBack(std::u16string_view word) {
     if (slots_.empty()) return;
-    const uint32_t slot = SlotFor(word, std::hash<std::u16string_view>{}(word));
+    const uint32_t slot = SlotFor(word, HashOf(word));
     if (slot == kEmpty || entries_[slot].count < 1) return;
     if (--entries_[slot].count < 1) --live_;
   }
@@ -76,6 +78,10 @@ class LearnedWordsIndex {
     size_t hash;
     int32_t count;
   };
+
+  static size_t HashOf(std::u16string_view word) {
+    return static_cast<size_t>(ProcessKeyedHash(word.data(), word.size() * sizeof(char16_t)));
+  }
 
   uint32_t& SlotFor(std::u16string_view word, size_t hash) {
     if (slots_.empty()) slots_.assign(1024, kEmpty);

@@ -14,11 +14,6 @@ namespace {
 
 constexpr size_t kCompletionsShown = 2;
 constexpr size_t kCompletionsAsked = 3;
-// Times a word must have been kept before the engine accepts it.
-constexpr int32_t kLearnedMinimumKept = 2;
-// The count every active learned word gets in the learned lexicon.
-constexpr std::u16string_view kLearnedCountText = u"10000";
-
 
 void EraseWord(std::vector<CompletionEntry>& entries, std::u16string_view lowerWord) {
   std::erase_if(entries,
@@ -70,25 +65,14 @@ std::vector<CompletionEntry> CorrectionEngine::CompletionList(std::u16string_vie
   return entries;
 }
 
-Lexicon LearnedLexiconMaker::Make(const std::vector<LearnedWord>& list) const {
-  std::u16string text;
-  for (const LearnedWord& learned : list) {
-    if (learned.count < kLearnedMinimumKept) continue;
-    // A word the list already spells this way needs no learning, unless typing
-    // it would otherwise be taken for a contraction.
-    if (main_.ExactCase(learned.word) && !contractions_.Find(ToLower(learned.word))) continue;
-    text.append(learned.word);
-    text.push_back(u' ');
-    text.append(kLearnedCountText);
-    text.push_back(u'\n');
-  }
-  Lexicon lexicon;
-  lexicon.Build(text);
+LearnedLexicon LearnedLexiconMaker::Make(const std::vector<LearnedWord>& list) const {
+  LearnedLexicon lexicon;
+  lexicon.Build(list, main_, contractions_);
   return lexicon;
 }
 
 void CorrectionEngine::InstallLearnedWords(const std::vector<LearnedWord>& list) {
-  AdoptLearnedLexicon(LearnedMaker().Make(list));
+  learned_.Build(list, mainLexicon_, contractions_);
 }
 
 bool CorrectionEngine::IsUnknownWord(std::u16string_view word) const {

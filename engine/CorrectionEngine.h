@@ -14,6 +14,7 @@
 #include "engine/Decision.h"
 #include "engine/GermanRules.h"
 #include "engine/KeyboardNeighbours.h"
+#include "engine/LearnedLexicon.h"
 #include "engine/Lexicon.h"
 #include "engine/RuleLists.h"
 #include "engine/TypoModel.h"
@@ -30,20 +31,13 @@ struct CompletionEntry {
   float weight = 0.0f;
 };
 
-// One entry of the user's learned-words list: apostrophes already U+0027,
-// count = how often the user kept the word.
-struct LearnedWord {
-  std::u16string word;
-  int32_t count = 0;
-};
-
 // Makes an engine's learned lexicon from a list. It holds what that reads
 // of the engine (the main lexicon and the contractions) as copies that share
 // the engine's tables, so it can work on another thread while the engine
 // answers, or after the engine is gone.
 class LearnedLexiconMaker {
  public:
-  Lexicon Make(const std::vector<LearnedWord>& list) const;
+  LearnedLexicon Make(const std::vector<LearnedWord>& list) const;
 
  private:
   friend class CorrectionEngine;
@@ -101,12 +95,20 @@ class CorrectionEngine {
   // Completions and learned words
   // At most two longer words that begin with `typed`, best first.
   std::vector<CompletionEntry> CompletionList(std::u16string_view typed) const;
-  // Rebuilds the learned lexicon from the user's list.
+  // Rebuilds the learned lexicon from the user's list; its entries stand at
+  // places 0, 1, 2 ... in list order for the changes that follow.
   void InstallLearnedWords(const std::vector<LearnedWord>& list);
   // The same in two halves: the making, which may run on another thread,
   // and taking the result in.
   LearnedLexiconMaker LearnedMaker() const { return {mainLexicon_, contractions_}; }
-  void AdoptLearnedLexicon(Lexicon lexicon) { learnedLexicon_ = std::move(lexicon); }
+  void AdoptLearnedLexicon(tesselin::LearnedLexicon lexicon) { learned_ = std::move(lexicon); }
+  // One entry of the installed list changed: `word` now has `count` (0: it
+  // is gone) and stands at `order`, above every entry before it in the list
+  // (a new entry above all). Gives the answers of installing the changed
+  // list, in place, at a cost that does not grow with the list.
+  void SetLearnedWord(std::u16string_view word, int32_t count, uint32_t order) {
+    learned_.Set(word, count, order, mainLexicon_, contractions_);
+  }
   // The word is unknown everywhere (the condition for offering to learn it).
   bool IsUnknownWord(std::u16string_view word) const;
 
@@ -155,7 +157,9 @@ class CorrectionEngine {
   Lexicon namesLexicon_;
   TypoModel namesTypoModel_;
   ContractionMap contractions_;
-  Lexicon learnedLexicon_;
+  tesselin::LearnedLexicon learned_;
+  // The learned lexicon's words, under the name the stages use.
+  const Lexicon& learnedLexicon_ = learned_.Words();
   TypoModel learnedTypoModel_;
   WordSet abbreviations_;
   WordSet nounMarkers_;

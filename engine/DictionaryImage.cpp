@@ -14,6 +14,7 @@
 
 #include "common/FileRead.h"
 #include "common/Utf8.h"
+#include "common/Xxh3.h"
 #include "engine/DictionaryLoader.h"
 
 namespace tesselin {
@@ -114,12 +115,6 @@ uint32_t ElementBytes(uint32_t table) {
     case kTotals: return sizeof(uint64_t);
     default: return sizeof(char16_t);
   }
-}
-
-uint64_t Load64(const char* p) {
-  uint64_t value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
 }
 
 std::u16string SourcePath(std::u16string_view folder, std::u16string_view tag, size_t source) {
@@ -309,35 +304,7 @@ std::u16string DictionaryImagePath(std::u16string_view folder, std::u16string_vi
   return std::u16string(folder) + std::u16string(tag) + u"_image.bin";
 }
 
-uint64_t ImageChecksum(std::string_view bytes) {
-  // Four independent lanes let the sums run in parallel; the second sum of
-  // each lane makes the order of words count, not only their values.
-  uint64_t a[4] = {1, 2, 3, 4};
-  uint64_t b[4] = {0, 0, 0, 0};
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  for (; end - p >= 32; p += 32) {
-    for (int lane = 0; lane < 4; ++lane) {
-      a[lane] += Load64(p + 8 * lane);
-      b[lane] += a[lane];
-    }
-  }
-  for (int lane = 0; end - p > 0; ++lane, p += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, p, std::min<size_t>(8, static_cast<size_t>(end - p)));
-    a[lane] += word;
-    b[lane] += a[lane];
-  }
-  uint64_t h = bytes.size() * 0x9E3779B97F4A7C15ull;
-  for (int lane = 0; lane < 4; ++lane) {
-    for (const uint64_t sum : {a[lane], b[lane]}) {
-      h ^= sum;
-      h *= 0xFF51AFD7ED558CCDull;
-      h ^= h >> 33;
-    }
-  }
-  return h;
-}
+uint64_t ImageChecksum(std::string_view bytes) { return Xxh3(bytes); }
 
 bool WriteDictionaryImage(std::u16string_view folder, std::u16string_view tag, std::string& error) {
   // Each source is read once: its bytes are both what the tables are built

@@ -26,14 +26,14 @@
 
 namespace tesselin {
 
-inline constexpr uint32_t kDictionaryImageVersion = 2;
+inline constexpr uint32_t kDictionaryImageVersion = 3;
 
 // "<folder><tag>_image.bin".
 std::u16string DictionaryImagePath(std::u16string_view folder, std::u16string_view tag);
 
-// The checksum of the image and of its source files: four interleaved
-// Fletcher sums over 64-bit words, fast enough to check a whole image at
-// every load; any change of a single bit changes it.
+// The checksum of the image and of its source files: XXH3, fast enough to
+// read a whole image at every load, and with no pattern of changes that it
+// is blind to (as sums of words are to changes that cancel out).
 uint64_t ImageChecksum(std::string_view bytes);
 
 // Builds the language's tables from its text files in `folder` and writes

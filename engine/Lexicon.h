@@ -16,6 +16,8 @@
 
 namespace tesselin {
 
+struct LexiconStorage;
+
 struct LexiconEntry {
   uint32_t keyOffset = 0;
   uint32_t keyLength = 0;
@@ -32,10 +34,16 @@ class Lexicon {
   // more text than this before the caret, and the index keys hold a length
   // below 256.
   static constexpr size_t kMaxWordLength = 64;
+  // Counts are 32-bit, so no count needs more bits than this.
+  static constexpr uint8_t kMaxCountWidth = 32;
 
   // Replaces the whole content from a word-list text. A count beyond 32 bits
   // saturates at 0xFFFFFFFF, and so does the sum of one word's counts.
   void Build(std::u16string_view text);
+  // The same, editable (below): `lineOrders` gives each valid line of the
+  // text, in file order, its order among all lines. Not editable when there
+  // are not as many orders as valid lines.
+  void Build(std::u16string_view text, std::span<const uint32_t> lineOrders);
 
   bool Contains(std::u16string_view word) const;
   uint32_t Count(std::u16string_view word) const;
@@ -179,6 +187,31 @@ class Lexicon {
   // build (a mapped image).
   bool Mapped() const { return mapped_; }
 
+  // Editing a built lexicon one word at a time, to the tables that Build
+  // makes of the text with that word's lines changed, at a cost that does
+  // not grow with the number of words but by a few passes over the tables.
+  // One line of a word: its spelling as written and its count.
+  struct Line {
+    std::u16string_view spelling;
+    uint32_t count = 0;
+  };
+  // Makes a built lexicon editable: `orders` gives, by entry number, the
+  // order of the entry's first line among all lines (rising in file order).
+  // False, and nothing changed, for a mapped lexicon or when there is not
+  // one order per entry.
+  bool MakeEditable(std::vector<uint32_t> orders);
+  bool Editable() const;
+  // The order of the first line of the entry of the lower-cased `key` in an
+  // editable lexicon; nothing when it is not listed.
+  std::optional<uint32_t> EntryOrder(std::u16string_view key) const;
+  // The entry of the lower-cased `key` becomes the one Build makes of
+  // `lines` (in file order; empty: the entry goes), with its first line at
+  // `order`. Copies that shared the tables keep the old ones. False, and
+  // nothing changed, when the lexicon is not editable or a line is not one
+  // Build would keep as it is (empty, too long, or holding a space or a
+  // line feed), or its spelling does not lower-case to `key`.
+  bool SetEntry(std::u16string_view key, std::span<const Line> lines, uint32_t order);
+
  private:
   static constexpr uint32_t kNotFound = 0xFFFFFFFFu;
   static constexpr size_t kSampleStep = 32;
@@ -192,6 +225,13 @@ class Lexicon {
   // The same within a non-empty range of entries.
   uint32_t LowerBoundIn(EntryRange range, std::u16string_view lowerWord) const;
   IndexList ListAt(uint32_t offset, uint32_t count) const;
+  // The edits' steps (LexiconEdit.cpp). Own: the storage when the lexicon
+  // built it (null when mapped, never built, or moved from).
+  LexiconStorage* Own() const;
+  void OwnTablesAlone();
+  void RemoveEntry(uint32_t entryNumber);
+  void InsertEntry(uint32_t entryNumber, std::u16string_view key, std::span<const Line> lines, uint32_t order);
+  void RenewSamples(uint32_t fromEntry);
   std::u16string_view Key(const LexiconEntry& entry) const {
     return {tables_.keyText.data() + entry.keyOffset, entry.keyLength};
   }

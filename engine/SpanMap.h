@@ -56,12 +56,16 @@ class SpanMapView {
   std::span<const Slot> Slots() const { return slots_; }
   int Shift() const { return shift_; }
 
-  // The slot count is zero or a power of two that `shift` names, and at
-  // least one slot is free, so every probe ends: what a view over stored
-  // bytes must hold before Find may be called.
+  // The slot count is zero or a power of two of at least two that `shift`
+  // names (one slot would need a shift by 64), and at least one slot is
+  // free, so every probe stays in the table and ends: what a view over
+  // stored bytes must hold before Find may be called.
   bool WellFormed() const {
     if (slots_.empty()) return true;
-    if (!std::has_single_bit(slots_.size()) || shift_ != 64 - std::countr_zero(slots_.size())) return false;
+    if (slots_.size() < 2 || !std::has_single_bit(slots_.size()) ||
+        shift_ != 64 - std::countr_zero(slots_.size())) {
+      return false;
+    }
     for (const Slot& slot : slots_) {
       if (slot.key == Slot::kFree) return true;
     }

@@ -69,6 +69,8 @@ bool WordCounts::LoadFromBytes(std::string_view bytes) {
   return true;
 }
 
+// Lookup relies on one value per hash (checked here) and on nothing else:
+// hashes out of order give other answers, never a read outside.
 bool WordCounts::Adopt(std::span<const uint32_t> hashes, std::span<const uint8_t> values,
                        std::shared_ptr<const void> storage) {
   if (hashes.size() != values.size()) return false;

@@ -84,6 +84,9 @@ void ContractionMap::Build(std::u16string_view fileText) {
 
 // Order is not checked: entries out of order give other answers but read
 // nothing outside the text, and an image's checksum catches changed bytes.
+// Find relies on each entry's key and replacement lying within the text
+// (checked here) and on nothing else: entries out of order give other
+// answers, never a read outside.
 bool ContractionMap::Adopt(const Tables& tables, std::shared_ptr<const void> storage) {
   const uint64_t units = tables.text.size();
   for (const Entry& entry : tables.entries) {

@@ -1,4 +1,5 @@
 #include "common/LearnedWords.h"
+#include "common/LearnedWordsTable.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,36 @@ TEST(LearnedWordsList, AddTakeBackAndCount) {
   TakeBackLearnedWord(list, u"teh");
   TakeBackLearnedWord(list, u"unknown");
   EXPECT_EQ(list, (LearnedWordsList{{u"don't", 1}}));
+}
+
+// The table against the list functions it stands for: the same list, the
+// same counts, and places that rise along the list, through words taken back
+// to nothing and learned anew (which puts them at the end).
+TEST(LearnedWordsList, TableKeepsTheListTheListFunctionsMake) {
+  const std::u16string words[] = {u"teh", u"don't", u"don\u2019t", u"Teh", u"qwzx", u"\u00fcber", u"aa"};
+  std::mt19937 random(23);
+  LearnedWordsList list;
+  LearnedWordsTable table;
+  for (int i = 0; i < 3000; ++i) {
+    const std::u16string& word = words[random() % std::size(words)];
+    LearnedWordsTable::Entry entry;
+    if (random() % 3 == 0) {
+      TakeBackLearnedWord(list, word);
+      entry = table.TakeBack(word);
+    } else {
+      AddLearnedWord(list, word);
+      entry = table.Add(word);
+    }
+    ASSERT_EQ(entry.count, LearnedCount(list, word)) << i;
+    ASSERT_EQ(table.Count(word), LearnedCount(list, word)) << i;
+    ASSERT_EQ(table.List(), list) << i;
+  }
+  // Built from a list, the table holds it at places 0, 1, 2 ...
+  ASSERT_GE(list.size(), 2u);
+  const LearnedWordsTable rebuilt(list);
+  EXPECT_EQ(rebuilt.List(), list);
+  EXPECT_EQ(LearnedWordsTable(list).Add(list.back().word).order, list.size() - 1);
+  EXPECT_EQ(LearnedWordsTable(list).Add(u"fresh").order, list.size());
 }
 
 TEST(LearnedWordsList, RecordLines) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/Utf8.h"
+#include "dictionaries/tests/LearnedAtScale.h"
 #include "engine/CorrectionEngine.h"
 
 namespace {
@@ -101,6 +102,30 @@ BENCHMARK(BM_LoadBothLanguagesFromImages)->Unit(benchmark::kMillisecond)->MinTim
 
 void BM_LoadBothLanguagesFromTextFiles(benchmark::State& state) { LoadBothLanguages(state, TextOnlyFolder()); }
 BENCHMARK(BM_LoadBothLanguagesFromTextFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Learning at 100 000 learned words (and near the file's size limit, about
+// 800 000), both engines: one new word learned by the key that learns it (in
+// place), one learned word taken back, and both learned lexicons made anew
+// from the list (what each of them cost before).
+void LearnAtScale(benchmark::State& state, int kind) {
+  Engines engines = LoadBoth(tesselin::DecodeUtf8(kFolder));
+  if (!engines.loaded) state.SkipWithError("the dictionaries folder is not built");
+  tesselin::LearnedAtScale learned(*engines.english, *engines.german, static_cast<size_t>(state.range(0)));
+  size_t n = 0;
+  for (auto _ : state) {
+    if (kind == 0) learned.Learn(n++);
+    if (kind == 1) learned.Unlearn(n++);
+    if (kind == 2) learned.Rebuild();
+  }
+  state.counters["learned_words"] = static_cast<double>(learned.Size());
+}
+
+void BM_LearnOneWord(benchmark::State& state) { LearnAtScale(state, 0); }
+BENCHMARK(BM_LearnOneWord)->Arg(100000)->Arg(800000)->Unit(benchmark::kMicrosecond);
+void BM_UnlearnOneWord(benchmark::State& state) { LearnAtScale(state, 1); }
+BENCHMARK(BM_UnlearnOneWord)->Arg(100000)->Arg(800000)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+void BM_RebuildBothLearnedLexicons(benchmark::State& state) { LearnAtScale(state, 2); }
+BENCHMARK(BM_RebuildBothLearnedLexicons)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,11 @@
 // Loading both languages under Windows from the dictionaries folder beside the
 // executable, as the text input processor finds it beside its DLL: from the
 // compiled images, and from the text files alone (a copy without the
-// images). Timed with the performance counter; prints the median and the
-// 99th percentile. Then a second process loads the images while this one
+// images). Timed with the performance counter; prints the best run, the
+// median and the 99th percentile. Then a second process loads the images while this one
 // holds them and reports its private memory and how many of the images'
-// pages it shares. Under Wine the memory figures come from the Linux
+// pages it shares. Last, learning and unlearning one word at 100 000 learned
+// words, and making both learned lexicons anew (what each cost before). Under Wine the memory figures come from the Linux
 // process's /proc files, reached through drive Z:.
 #include <windows.h>
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionaries/tests/LearnedAtScale.h"
 #include "engine/CorrectionEngine.h"
 
 namespace {
@@ -89,8 +91,37 @@ bool Time(const char* label, const std::wstring& folder, int runs) {
   std::sort(millis.begin(), millis.end());
   const double median = millis[millis.size() / 2];
   const double p99 = millis[std::min(millis.size() - 1, static_cast<size_t>(0.99 * millis.size()))];
-  std::printf("load both languages from %s: median %.2f ms, p99 %.2f ms%s\n", label, median, p99,
-              mapped ? " (images mapped)" : "");
+  std::printf("load both languages from %s: best %.2f ms, median %.2f ms, p99 %.2f ms%s\n", label, millis.front(),
+              median, p99, mapped ? " (images mapped)" : "");
+  return true;
+}
+
+// Milliseconds of each of `runs` calls of `step(n)`: best, median, 99th percentile.
+template <typename Step>
+void TimeSteps(const char* label, int runs, Step step) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  std::vector<double> millis;
+  for (int run = 0; run < runs; ++run) {
+    LARGE_INTEGER start, stop;
+    QueryPerformanceCounter(&start);
+    step(static_cast<size_t>(run));
+    QueryPerformanceCounter(&stop);
+    millis.push_back(1000.0 * static_cast<double>(stop.QuadPart - start.QuadPart) /
+                     static_cast<double>(frequency.QuadPart));
+  }
+  std::sort(millis.begin(), millis.end());
+  std::printf("%s: best %.3f ms, median %.3f ms, p99 %.3f ms\n", label, millis.front(), millis[millis.size() / 2],
+              millis[std::min(millis.size() - 1, static_cast<size_t>(0.99 * millis.size()))]);
+}
+
+bool TimeLearning(const std::wstring& folder) {
+  Engines engines = LoadBoth(folder);
+  if (!engines.loaded) return false;
+  tesselin::LearnedAtScale learned(*engines.english, *engines.german, 100000);
+  TimeSteps("learn one word at 100000 learned (both engines)", 2000, [&](size_t n) { learned.Learn(n); });
+  TimeSteps("unlearn one word at 100000 learned (both engines)", 2000, [&](size_t n) { learned.Unlearn(n); });
+  TimeSteps("both learned lexicons made anew at 100000", 10, [&](size_t) { learned.Rebuild(); });
   return true;
 }
 
@@ -191,7 +222,7 @@ int RunChild() {
 int main(int argc, char** argv) {
   const std::wstring folder = FolderBesideExecutable();
   if (argc > 1 && std::string(argv[1]) == "--second-process") return Child(folder);
-  if (!Time("images", folder, 30) || !Time("text files", TextOnlyCopy(folder), 5)) return 1;
+  if (!Time("images", folder, 30) || !Time("text files", TextOnlyCopy(folder), 5) || !TimeLearning(folder)) return 1;
   // This process holds the images while the second one loads them.
   const double before = StatusKilobytes("RssAnon:");
   Engines held = LoadBoth(folder);

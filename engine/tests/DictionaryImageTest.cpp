@@ -130,14 +130,44 @@ TEST_F(DictionaryImageTest, AnImageGivesTheAnswersOfTheTextFilesFromItsMapping) 
   EXPECT_EQ(engine->MainLexicon().TotalCount(), text_.Engine().MainLexicon().TotalCount());
 }
 
+// The header's checksum and size made to fit the bytes again, as a crafted
+// image would have them.
+void Refit(std::string& bytes) {
+  const uint64_t size = bytes.size();
+  std::memcpy(bytes.data() + 16, &size, sizeof size);
+  const uint64_t checksum = ImageChecksum(std::string_view(bytes).substr(64));
+  std::memcpy(bytes.data() + 24, &checksum, sizeof checksum);
+}
+
+void AddToWord(std::string& bytes, size_t offset, uint64_t delta) {
+  uint64_t word = U64At(bytes, offset);
+  word += delta;
+  std::memcpy(bytes.data() + offset, &word, sizeof word);
+}
+
+// The directory record of table `id` says it holds `bytes` bytes.
+void SetTableBytes(std::string& b, size_t id, uint64_t bytes) {
+  std::memcpy(b.data() + 64 + 7 * 24 + id * 24 + 16, &bytes, sizeof bytes);
+}
+
 // Every way an image can be unusable makes the engine build from the text
-// files, with the same answers as ever.
+// files, with the same answers as ever: damage the checksum must see, and
+// values no look-up may be given even in an image whose checksum fits.
 TEST_F(DictionaryImageTest, AnUnusableImageFallsBackToTheTextFiles) {
   const std::vector<TableSpan> tables = TablesOf(image_);
   ASSERT_EQ(tables.size(), 36u);
+  // The main lexicon's tables (the names lexicon's follow at 14 on).
+  constexpr size_t kKeyText = 0, kFirstLetterSlots = 3, kTwoLetterSlots = 4, kCountWidths = 7;
+  const TableSpan keys = tables[kKeyText];
+  const TableSpan widths = tables[kCountWidths];
+  ASSERT_GE(keys.bytes, 160u);
+  ASSERT_GE(widths.bytes, 8u);
+  ASSERT_GE(image_.size(), widths.offset + 72);
+  ASSERT_GE(tables[kFirstLetterSlots].bytes, 2 * 12u);
   struct Damage {
     std::string name;
     std::function<void(std::string&)> apply;
+    bool refit = false;  // the checksum and size made to fit afterwards
   };
   std::vector<Damage> damages = {
       {"empty", [](std::string& b) { b.clear(); }},
@@ -146,13 +176,47 @@ TEST_F(DictionaryImageTest, AnUnusableImageFallsBackToTheTextFiles) {
       {"one byte more", [](std::string& b) { b.push_back('\0'); }},
       {"wrong magic", [](std::string& b) { b[0] = 'X'; }},
       {"other version", [](std::string& b) { b[8] = static_cast<char>(b[8] + 1); }},
+      {"the version before", [](std::string& b) { b[8] = static_cast<char>(kDictionaryImageVersion - 1); }, true},
       {"offset outside the file",
        [](std::string& b) {
          const uint64_t far = b.size() + 64;
          std::memcpy(b.data() + 64 + 7 * 24 + 2 * 24 + 8, &far, sizeof far);
        }},
       {"source record changed", [](std::string& b) { b[64 + 3] ^= 1; }},
+      // Changes that cancel out in sums of words: the top bit of two words
+      // 64 bytes apart, and +d, -2d, +d on three words 32 bytes apart.
+      {"top bits of two key-text words",
+       [keys](std::string& b) {
+         b[keys.offset + 7] ^= static_cast<char>(0x80);
+         b[keys.offset + 64 + 7] ^= static_cast<char>(0x80);
+       }},
+      {"two count widths turned from w to w + 128",
+       [widths](std::string& b) {
+         b[widths.offset + 7] ^= static_cast<char>(0x80);
+         b[widths.offset + 64 + 7] ^= static_cast<char>(0x80);
+       }},
+      {"+d -2d +d on key-text words",
+       [keys](std::string& b) {
+         AddToWord(b, keys.offset + 8, 1);
+         AddToWord(b, keys.offset + 40, ~uint64_t{0} - 1);
+         AddToWord(b, keys.offset + 72, 1);
+       }},
   };
+  for (const uint8_t width : {33, 64, 134, 255}) {
+    damages.push_back({"count width " + std::to_string(width),
+                       [widths, width](std::string& b) { b[widths.offset + 5] = static_cast<char>(width); }, true});
+  }
+  for (const size_t index : {kFirstLetterSlots, kTwoLetterSlots}) {
+    const size_t slotBytes = index == kFirstLetterSlots ? 12 : 16;
+    damages.push_back({"one free slot in index " + std::to_string(index),
+                       [&tables, index, slotBytes](std::string& b) {
+                         SetTableBytes(b, index, slotBytes);
+                         std::memset(b.data() + tables[index].offset, 0xFF, slotBytes);  // free
+                       },
+                       true});
+    damages.push_back({"three slots in index " + std::to_string(index),
+                       [index, slotBytes](std::string& b) { SetTableBytes(b, index, 3 * slotBytes); }, true});
+  }
   for (size_t t = 0; t < tables.size(); ++t) {
     if (tables[t].bytes == 0) continue;
     damages.push_back({"flipped byte in table " + std::to_string(t), [span = tables[t]](std::string& b) {
@@ -163,6 +227,7 @@ TEST_F(DictionaryImageTest, AnUnusableImageFallsBackToTheTextFiles) {
     SCOPED_TRACE(damage.name);
     std::string bytes = image_;
     damage.apply(bytes);
+    if (damage.refit) Refit(bytes);
     WriteBytes(imagePath_, bytes);
     bool loaded = false;
     const auto engine = Load(&loaded);

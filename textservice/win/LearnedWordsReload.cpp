@@ -25,8 +25,9 @@ std::shared_ptr<LearnedWordsReload> LearnedWordsReload::Start(LearnedLexiconMake
   // appended before the reload began, and none appended after.
   RunInBackground([reload, english = std::move(english), german = std::move(german)] {
     Result result;
-    result.list = ParseLearnedWords(ReadLearnedWordsFile());
-    const std::vector<LearnedWord> words = EngineLearnedWords(result.list);
+    const LearnedWordsList list = ParseLearnedWords(ReadLearnedWordsFile());
+    result.table = LearnedWordsTable(list);
+    const std::vector<LearnedWord> words = EngineLearnedWords(list);
     result.english = english.Make(words);
     result.german = german.Make(words);
     std::lock_guard<std::mutex> lock(reload->mutex_);

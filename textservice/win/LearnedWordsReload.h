@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/LearnedWords.h"
+#include "common/LearnedWordsTable.h"
 #include "engine/CorrectionEngine.h"
 
 namespace tesselin {
@@ -27,9 +28,9 @@ bool LearnedWordsFileIsLarge();
 class LearnedWordsReload {
  public:
   struct Result {
-    LearnedWordsList list;
-    Lexicon english;
-    Lexicon german;
+    LearnedWordsTable table;
+    LearnedLexicon english;
+    LearnedLexicon german;
   };
 
   // Queues a reload for the engines the makers come from; `editsAtStart`

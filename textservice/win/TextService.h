@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/LearnedWords.h"
+#include "common/LearnedWordsTable.h"
 #include "textservice/win/LearnedWordsReload.h"
 #include "common/win/Settings.h"
 #include "common/win/WinHandles.h"
@@ -186,7 +187,10 @@ class TextService final : public ITfTextInputProcessorEx,
   // Learning.
   void Learn(const std::u16string& word, bool typed);
   void ReloadLearnedWords();
-  void InstallLearnedWords();
+  // The whole list, into the table and both engines.
+  void InstallLearnedWords(const LearnedWordsList& list);
+  // One entry of the table changed: both engines follow in place.
+  void ChangeLearnedWord(const std::u16string& word, LearnedWordsTable::Entry entry);
   // Takes in a background reload that has finished.
   void TakeInLearnedWordsReload();
 
@@ -241,7 +245,7 @@ class TextService final : public ITfTextInputProcessorEx,
   CorrectionEngine german_;
   LanguageChooser chooser_;
   RecentWords recentWords_;
-  LearnedWordsList learnedWords_;
+  LearnedWordsTable learnedWords_;
   uint32_t learnedGenerationSeen_ = 0xFFFFFFFFu;
   // The reload of a large file under way in the background, if any.
   std::shared_ptr<LearnedWordsReload> learnedReload_;

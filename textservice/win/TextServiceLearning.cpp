@@ -21,10 +21,17 @@ void TextService::EnsureDictionariesLoaded() {
   ReloadLearnedWords();
 }
 
-void TextService::InstallLearnedWords() {
-  const std::vector<LearnedWord> list = EngineLearnedWords(learnedWords_);
-  english_.InstallLearnedWords(list);
-  german_.InstallLearnedWords(list);
+void TextService::InstallLearnedWords(const LearnedWordsList& list) {
+  // The table's places are those of the list, which the engines take too.
+  learnedWords_ = LearnedWordsTable(list);
+  const std::vector<LearnedWord> words = EngineLearnedWords(list);
+  english_.InstallLearnedWords(words);
+  german_.InstallLearnedWords(words);
+}
+
+void TextService::ChangeLearnedWord(const std::u16string& word, LearnedWordsTable::Entry entry) {
+  english_.SetLearnedWord(word, entry.count, entry.order);
+  german_.SetLearnedWord(word, entry.count, entry.order);
 }
 
 void TextService::ReloadLearnedWords() {
@@ -36,8 +43,7 @@ void TextService::ReloadLearnedWords() {
     learnedReload_ = LearnedWordsReload::Start(english_.LearnedMaker(), german_.LearnedMaker(), learnedEdits_);
     return;
   }
-  learnedWords_ = ParseLearnedWords(ReadLearnedWordsFile());
-  InstallLearnedWords();
+  InstallLearnedWords(ParseLearnedWords(ReadLearnedWordsFile()));
 }
 
 void TextService::TakeInLearnedWordsReload() {
@@ -51,7 +57,7 @@ void TextService::TakeInLearnedWordsReload() {
     return;
   }
   learnedReload_.reset();
-  learnedWords_ = std::move(result->list);
+  learnedWords_ = std::move(result->table);
   english_.AdoptLearnedLexicon(std::move(result->english));
   german_.AdoptLearnedLexicon(std::move(result->german));
 }
@@ -60,22 +66,24 @@ void TextService::Learn(const std::u16string& word, bool typed) {
   if (!IsLearnableWord(word)) return;
   const std::u16string entry = StraightenApostrophes(word);
   // A typed word reaches the known count at once; a kept word counts one keep.
-  const int32_t times = typed ? std::max(kLearnedThreshold - LearnedCount(learnedWords_, entry), 1) : 1;
+  const int32_t times = typed ? std::max(kLearnedThreshold - learnedWords_.Count(entry), 1) : 1;
   std::string record;
+  LearnedWordsTable::Entry after;
   for (int32_t i = 0; i < times; ++i) {
-    AddLearnedWord(learnedWords_, entry);
+    after = learnedWords_.Add(entry);
     record += WordRecordLine(word);
   }
   ++learnedEdits_;
-  InstallLearnedWords();
+  ChangeLearnedWord(entry, after);
   keys_.lastLearnedWord = word;
   RunInBackground([record = std::move(record)] { AppendLearnedWordRecord(record); });
 }
 
 void TextService::Unlearn(const std::u16string& word) {
-  TakeBackLearnedWord(learnedWords_, StraightenApostrophes(word));
+  const std::u16string entry = StraightenApostrophes(word);
+  const LearnedWordsTable::Entry after = learnedWords_.TakeBack(entry);
   ++learnedEdits_;
-  InstallLearnedWords();
+  ChangeLearnedWord(entry, after);
   RunInBackground([record = TakeBackRecordLine(word)] { AppendLearnedWordRecord(record); });
 }
 
