@@ -81,7 +81,7 @@ int Run() {
     for (int run = 0; run < 10; ++run) {
       LARGE_INTEGER start, end;
       QueryPerformanceCounter(&start);
-      PostMessageW(window, WM_TRAY_NOTIFY, 1, WM_RBUTTONUP);
+      PostMessageW(window, WM_TRAY_NOTIFY, MAKEWPARAM(320, 240), MAKELPARAM(WM_CONTEXTMENU, kTrayIconId));
       PumpUntil([] {
         HWND menu = FindWindowW(L"#32768", nullptr);
         return menu != nullptr && IsWindowVisible(menu);

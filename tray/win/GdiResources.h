@@ -16,6 +16,16 @@ struct IconTraits {
 };
 using UniqueIcon = UniqueResource<IconTraits>;
 
+// A menu made with CreateMenu or CreatePopupMenu; destroying it destroys
+// its submenus too.
+struct MenuTraits {
+  using Value = HMENU;
+  static Value None() { return nullptr; }
+  static bool IsValid(Value menu) { return menu != nullptr; }
+  static void Release(Value menu) { DestroyMenu(menu); }
+};
+using UniqueMenu = UniqueResource<MenuTraits>;
+
 // Bitmaps, fonts and memory device contexts, owned through the shared
 // GDI owners.
 using UniqueBitmap = GdiObject<HBITMAP>;

@@ -90,14 +90,19 @@ TipHold StaleAppScanner::CheckProcess(DWORD processId, const ModuleStamp& regist
   return result;
 }
 
-std::vector<StaleAppEntry> StaleAppScanner::ScanAppsHoldingTip() {
+StaleScan StaleAppScanner::Scan() {
+  StaleScan scan;
   const std::optional<ModuleStamp> registered = RegisteredTipStamp();
-  if (!registered) return {};
-  return CollectAppsHoldingTip(
+  if (!registered) return scan;
+  scan.registeredStamp = true;
+  scan.entries = CollectAppsHoldingTip(
       EnumerateOpenApps(), [](std::u16string_view key) { return IsExcluded(key); },
       [&](uint32_t processId) { return CheckProcess(processId, *registered); });
+  return scan;
 }
 
-std::vector<AppIdentity> StaleAppScanner::ListStaleApps() { return OlderApps(ScanAppsHoldingTip()); }
+std::vector<StaleAppEntry> StaleAppScanner::ScanAppsHoldingTip() { return Scan().entries; }
+
+std::vector<AppIdentity> StaleAppScanner::ListStaleApps() { return Scan().OlderApps(); }
 
 }  // namespace tesselin

@@ -31,6 +31,16 @@ std::optional<ModuleStamp> FileModuleStamp(const std::u16string& path);
 // The stamp of the registered DLL's file.
 std::optional<ModuleStamp> RegisteredTipStamp();
 
+// What one scan found: whether the registered DLL had a stamp to compare
+// with, and the open applications holding a build of it.
+struct StaleScan {
+  bool registeredStamp = false;
+  std::vector<StaleAppEntry> entries;  // first-seen order
+  // The applications holding another build, by display name.
+  std::vector<AppIdentity> OlderApps() const { return tesselin::OlderApps(entries); }
+};
+
+// Not thread-safe: one thread scans with one scanner (its cache is its own).
 class StaleAppScanner {
  public:
   // Milliseconds of a steady clock; tests give their own.
@@ -46,6 +56,9 @@ class StaleAppScanner {
 
   // The applications holding another build, by display name.
   std::vector<AppIdentity> ListStaleApps();
+
+  // The scan with the stamp it was made against.
+  StaleScan Scan();
 
   const ProcessCheckCache& Cache() const { return cache_; }
 
