@@ -27,9 +27,8 @@ inline constexpr char16_t kForgetAllItem[] = u"&Forget all...";
 inline constexpr char16_t kOpenAppsHeading[] = u"Open apps (checked = excluded)";
 inline constexpr char16_t kNoOtherExcludedApps[] = u"No other excluded apps";
 inline constexpr char16_t kClickWordsToForget[] = u"Click words to forget them";
-inline constexpr char16_t kNoLearnedWordsLines[3][52] = {u"No learned words yet",
-                                                         u"Keep a word twice (Backspace after a correction),",
-                                                         u"or type a new word 3 times"};
+inline constexpr char16_t kNoLearnedWordsLines[3][52] = {
+    u"No learned words yet", u"Keep a word twice (Backspace after a correction),", u"or type a new word 3 times"};
 inline constexpr char16_t kLearnedWordsForgotten[] = u"Learned words forgotten";
 inline constexpr char16_t kClearDiagnosticsQuestion[] = u"Empty the diagnostics file?";
 

@@ -284,8 +284,7 @@ TEST(ProgramIconTest, TheProgramCarriesItsIconAtEverySize) {
     HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(id), RT_ICON);
     ASSERT_NE(image, nullptr);
     HICON icon = CreateIconFromResourceEx(static_cast<BYTE*>(LockResource(LoadResource(module, image))),
-                                          SizeofResource(module, image), TRUE, 0x00030000, size, size,
-                                          LR_DEFAULTCOLOR);
+                                          SizeofResource(module, image), TRUE, 0x00030000, size, size, LR_DEFAULTCOLOR);
     ASSERT_NE(icon, nullptr);
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(icon, &info));

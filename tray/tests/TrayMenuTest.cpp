@@ -86,11 +86,11 @@ TEST_F(TrayMenuTest, MainMenuShowsTheSettingsAsStoredAndAHotKeyHeldElsewhere) {
   EXPECT_TRUE(SaveScreenshot(u"menu-main.png"));
   const std::vector<ProbedItem> items = ItemsUnder(menu);
   EXPECT_EQ(Texts(items),
-            (std::vector<std::string>{"&Enabled\tCtrl+Shift+Q (in use by another app)", "---",
-                                      "E&nglish\tCtrl+Shift+W", "&German\tCtrl+Shift+W", "---", "Excluded &apps",
-                                      "&Learned words", "---", "&Start with Windows", "Show &popup",
-                                      "&Highlight color", "&Keyboard shortcuts", "&Check for updates", "&Update now",
-                                      "---", "Version " + Narrow(std::u16string(kRunningVersion)), "E&xit"}));
+            (std::vector<std::string>{"&Enabled\tCtrl+Shift+Q (in use by another app)", "---", "E&nglish\tCtrl+Shift+W",
+                                      "&German\tCtrl+Shift+W", "---", "Excluded &apps", "&Learned words", "---",
+                                      "&Start with Windows", "Show &popup", "&Highlight color", "&Keyboard shortcuts",
+                                      "&Check for updates", "&Update now", "---",
+                                      "Version " + Narrow(std::u16string(kRunningVersion)), "E&xit"}));
   ASSERT_EQ(items.size(), 17u);
   EXPECT_TRUE(items[0].Has('C'));
   EXPECT_EQ(items[0].id, 1005u);

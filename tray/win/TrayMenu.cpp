@@ -247,8 +247,7 @@ HMENU TrayMenu::BuildHighlightMenu(OpenMenu& open) {
   CheckMenuRadioItem(menu, ID_COLOR_FIRST, ID_COLOR_FIRST + kHighlightRowCount - 1, ID_COLOR_FIRST + effective,
                      MF_BYCOMMAND);
   AppendSeparator(menu);
-  AppendText(menu, CheckedIf(current.strong) | (effective == 0 ? MF_GRAYED : 0), ID_STRONG_COLORS,
-             kStrongColorsItem);
+  AppendText(menu, CheckedIf(current.strong) | (effective == 0 ? MF_GRAYED : 0), ID_STRONG_COLORS, kStrongColorsItem);
   return menu;
 }
 

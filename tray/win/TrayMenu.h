@@ -36,8 +36,8 @@ class TrayMenuHost {
 
 class TrayMenu {
  public:
-  TrayMenu(TrayMenuHost& host, const SettingsWriter& settings, const HotKeys& hotKeys,
-           ExcludedAppsPublisher& publisher, ForegroundTracker& foreground)
+  TrayMenu(TrayMenuHost& host, const SettingsWriter& settings, const HotKeys& hotKeys, ExcludedAppsPublisher& publisher,
+           ForegroundTracker& foreground)
       : host_(host), settings_(settings), hotKeys_(hotKeys), publisher_(publisher), foreground_(foreground) {}
   TrayMenu(const TrayMenu&) = delete;
   TrayMenu& operator=(const TrayMenu&) = delete;

@@ -24,10 +24,9 @@ inline constexpr UINT WM_LEARNED_WORDS_CHANGED = WM_APP + 3;
 inline constexpr UINT WM_STALE_SCAN_DONE = WM_APP + 7;
 
 namespace detail {
-constexpr std::array<UINT, 7> kPrivateMessages = {WM_TRAY_NOTIFY,          WM_EXCLUDED_APPS_CHANGED,
-                                                  WM_LEARNED_WORDS_CHANGED, WM_UPDATE_STATE_CHANGED,
-                                                  WM_UPDATE_DOWNLOADED,    WM_UPDATE_CHECKED,
-                                                  WM_STALE_SCAN_DONE};
+constexpr std::array<UINT, 7> kPrivateMessages = {
+    WM_TRAY_NOTIFY,       WM_EXCLUDED_APPS_CHANGED, WM_LEARNED_WORDS_CHANGED, WM_UPDATE_STATE_CHANGED,
+    WM_UPDATE_DOWNLOADED, WM_UPDATE_CHECKED,        WM_STALE_SCAN_DONE};
 constexpr bool AllDistinct() {
   for (size_t i = 0; i < kPrivateMessages.size(); ++i) {
     for (size_t j = i + 1; j < kPrivateMessages.size(); ++j) {
