@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "tray/tests/AppChildren.h"
-#include "tray/win/StaleAppScan.h"
 #include "tray/tests/TrayTestSupport.h"
+#include "tray/win/OpenApps.h"
+#include "tray/win/StaleAppScan.h"
 
 namespace tesselin {
 namespace {
@@ -71,17 +72,36 @@ double OneClick(HWND window) {
   return Millis(start, end);
 }
 
-void ClickToMenu(int runs) {
-  // Empty cache: a fresh program each time, clicked as soon as it runs,
-  // while its first scan goes on.
-  std::vector<double> cold;
+// Whether Ctrl+Shift+W is held (by the tray, once its start-up registered
+// its hot keys: only the start of its first scan and of the update checker
+// come after that).
+bool LanguageHotKeyHeld() {
+  if (!RegisterHotKey(nullptr, 97, MOD_CONTROL | MOD_SHIFT | MOD_NOREPEAT, 'W')) return true;
+  UnregisterHotKey(nullptr, 97);
+  return false;
+}
+
+// A fresh program each time, clicked as soon as its start-up is through.
+std::vector<double> FirstClicks(int runs) {
+  std::vector<double> times;
   for (int run = 0; run < runs; ++run) {
     TrayProcess tray;
-    if (!tray.Start() || !tray.WaitUntilRunning()) break;
-    cold.push_back(OneClick(FindTrayWindow()));
+    if (!tray.Start() || !tray.WaitUntilRunning() || !PumpUntil(LanguageHotKeyHeld)) break;
+    times.push_back(OneClick(FindTrayWindow()));
     tray.Stop();
   }
-  Report("click to menu shown, empty cache", cold);
+  return times;
+}
+
+void ClickToMenu(int runs, const std::u16string& registeredDll) {
+  // Empty cache: the first scan goes on while the first menu opens.
+  Report("click to menu shown, empty cache", FirstClicks(runs));
+  // For comparison, what a first menu costs with no scan at all (no DLL
+  // registered): the part of the figure above that is not the scan's.
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr);
+  Report("  (first menu of a fresh program, no scan)", FirstClicks(runs / 2));
+  RegSetKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr, REG_SZ, WidePtr(registeredDll),
+                  static_cast<DWORD>((registeredDll.size() + 1) * sizeof(char16_t)));
 
   TrayProcess tray;
   if (!tray.Start() || !tray.WaitUntilRunning()) return;
@@ -158,8 +178,9 @@ int Run() {
   cached.ScanAppsHoldingTip();
   Measure("scan of 50 applications, cached", 50, [&] { cached.ScanAppsHoldingTip(); });
   std::printf("  (%zu applications hold a build of the DLL)\n", found);
+  Measure("open applications listed (the menu's list)", 50, [&] { ListOpenApps(); });
 
-  ClickToMenu(20);
+  ClickToMenu(20, dll);
   AnswerDuringScans();
   children.EndAll();
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr);

@@ -145,6 +145,61 @@ TEST_F(TrayMenuTest, TwoClicksInARowGiveOneMenu) {
   CloseMenu();
 }
 
+TEST_F(TrayMenuTest, KeyboardShortcutsOfferEachHotKeysChoicesAndOff) {
+  // Another program holds one of the offered combinations.
+  HWND holder = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(RegisterHotKey(holder, 7, MOD_CONTROL | MOD_ALT | MOD_SHIFT | MOD_NOREPEAT, 'L'));
+  StartTray();
+
+  ProbedMenu menu = OpenMenu();
+  // The menu in its normal state (both hot keys the program's own).
+  EXPECT_TRUE(SaveScreenshot(u"menu-normal.png"));
+  EXPECT_EQ(ItemsUnder(menu)[0].text, "&Enabled\tCtrl+Shift+Q");
+  std::vector<ProbedItem> shortcuts = ItemsUnder(menu, "&Keyboard shortcuts");
+  EXPECT_EQ(Texts(shortcuts),
+            (std::vector<std::string>{"Turn autocorrect on or off", "Ctrl+Shift+Q", "Ctrl+Alt+Shift+A",
+                                      "Ctrl+Alt+Shift+K", "Off", "---", "Switch language", "Ctrl+Shift+W",
+                                      "Ctrl+Alt+Shift+L (in use by another app)", "Ctrl+Alt+Shift+G", "Off"}));
+  ASSERT_EQ(shortcuts.size(), 11u);
+  EXPECT_TRUE(shortcuts[0].Has('G'));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(shortcuts[1 + i].id, 1200u + i);
+    EXPECT_EQ(shortcuts[7 + i].id, 1210u + i);
+    // The radio marks the combination in use.
+    EXPECT_EQ(shortcuts[1 + i].Has('C'), i == 0) << i;
+    EXPECT_EQ(shortcuts[7 + i].Has('C'), i == 0) << i;
+  }
+  OpenSubmenu("&Keyboard shortcuts");
+  EXPECT_TRUE(SaveScreenshot(u"menu-keyboard-shortcuts.png"));
+  // Off for the first hot key, chosen with the keyboard.
+  ASSERT_TRUE(HighlightItem(probe_, "Off"));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitMenuClosed());
+  PumpFor(300);
+
+  menu = OpenMenu();
+  EXPECT_EQ(ItemsUnder(menu)[0].text, "&Enabled");
+  shortcuts = ItemsUnder(menu, "&Keyboard shortcuts");
+  ASSERT_EQ(shortcuts.size(), 11u);
+  EXPECT_TRUE(shortcuts[4].Has('C'));
+  EXPECT_FALSE(shortcuts[1].Has('C'));
+  CloseMenu();
+  // The freed combination is anyone's now.
+  EXPECT_TRUE(RegisterHotKey(holder, 8, MOD_CONTROL | MOD_SHIFT | MOD_NOREPEAT, 'Q'));
+  UnregisterHotKey(holder, 8);
+  UnregisterHotKey(holder, 7);
+  DestroyWindow(holder);
+}
+
+TEST_F(TrayMenuTest, BalloonsOnTheScreen) {
+  // Photographed on Wine's own notification area (a balloon shows about
+  // 4 s after it was set); what they say is checked in TrayAnswersTest.
+  StartTray();
+  EXPECT_EQ(TrayProcess::RunToEnd(u""), 0);
+  PumpFor(4500);
+  EXPECT_TRUE(SaveScreenshot(u"balloon-already-running.png"));
+}
+
 TEST_F(TrayMenuTest, HighlightColorsAreRadioItemsWithSwatchesAndWhiteGraysStrong) {
   SetDword(L"HighlightColor", 9);  // out of range: shown as White
   SetDword(L"HighlightStrong", 1);
@@ -293,8 +348,10 @@ TEST_F(TrayMenuTest, ForgetAllAsksWithTheCountAndEmptiesTheFile) {
 }
 
 TEST_F(TrayMenuTest, ExcludedAppsOffersTheLastApplicationListsOpenOnesOnceAndTheExcludedRest) {
-  ASSERT_NE(children_.Start(u"tray_test_app.exe", u"--window \"Pad A\" --window \"Pad B\""), 0u);
-  ASSERT_NE(children_.Start(u"tool.exe", u"--class ConsoleWindowClass \"Console\""), 0u);
+  // Shown without activation: a late activation of one of them would take
+  // the foreground from the tool before the tray reads it.
+  ASSERT_NE(children_.Start(u"tray_test_app.exe", u"--no-activate --window \"Pad A\" --window \"Pad B\""), 0u);
+  ASSERT_NE(children_.Start(u"tool.exe", u"--no-activate --class ConsoleWindowClass \"Console\""), 0u);
   ASSERT_NE(WaitForWindow(u"Pad B"), nullptr);
   ASSERT_NE(WaitForWindow(u"Console"), nullptr);
   // The application in front when the tray starts is the last one used.

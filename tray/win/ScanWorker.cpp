@@ -1,5 +1,6 @@
 #include "tray/win/ScanWorker.h"
 
+#include <chrono>
 #include <utility>
 
 #include "tray/win/ThreadName.h"
@@ -37,6 +38,21 @@ std::optional<ScanResult> ScanWorker::TakeResult() {
   return std::exchange(result_, std::nullopt);
 }
 
+void ScanWorker::Hold(bool held) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = held;
+  }
+  if (!held) wake_.notify_all();
+}
+
+void ScanWorker::WaitWhileHeld() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!held_) return;
+  // Bounded: a hold that is never lifted slows the scan, it never stops it.
+  wake_.wait_for(lock, std::chrono::milliseconds(kMaxHoldMs), [this] { return !held_ || stop_; });
+}
+
 void ScanWorker::Run() {
   NameThisThread(L"Tesselin stale-app scan");
   for (;;) {
@@ -47,7 +63,7 @@ void ScanWorker::Run() {
       requested_ = false;
       running_ = true;
     }
-    ScanResult result{scanner_.Scan(), CheckRegisteredDictionaries()};
+    ScanResult result{scanner_.Scan([this] { WaitWhileHeld(); }), CheckRegisteredDictionaries()};
     {
       std::lock_guard<std::mutex> lock(mutex_);
       running_ = false;

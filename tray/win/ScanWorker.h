@@ -40,8 +40,15 @@ class ScanWorker {
   // The newest result not taken yet.
   std::optional<ScanResult> TakeResult();
 
+  // While held, a running scan waits before its next process (at most
+  // kMaxHoldMs each time), so that the UI thread has the system to itself
+  // while it builds and shows a menu.
+  void Hold(bool held);
+  static constexpr int kMaxHoldMs = 250;
+
  private:
   void Run();
+  void WaitWhileHeld();
 
   HWND window_ = nullptr;
   UINT doneMessage_ = 0;
@@ -52,6 +59,7 @@ class ScanWorker {
   bool requested_ = false;
   bool running_ = false;
   bool stop_ = false;
+  bool held_ = false;
   std::optional<ScanResult> result_;
   std::thread thread_;
 };

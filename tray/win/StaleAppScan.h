@@ -48,7 +48,8 @@ class StaleAppScanner {
   explicit StaleAppScanner(Clock clock = [] { return GetTickCount64(); }) : clock_(std::move(clock)) {}
 
   // What one process holds, answered from the cache where it may be.
-  TipHold CheckProcess(DWORD processId, const ModuleStamp& registered);
+  // `pause`, when given, runs between the steps that reach into the process.
+  TipHold CheckProcess(DWORD processId, const ModuleStamp& registered, const std::function<void()>& pause = nullptr);
 
   // Every open application holding a build of the DLL, in first-seen order;
   // empty without a registered stamp.
@@ -57,8 +58,10 @@ class StaleAppScanner {
   // The applications holding another build, by display name.
   std::vector<AppIdentity> ListStaleApps();
 
-  // The scan with the stamp it was made against.
-  StaleScan Scan();
+  // The scan with the stamp it was made against; `pause`, when given, runs
+  // before each process and each of its modules is examined (the worker
+  // waits there while the UI thread builds a menu).
+  StaleScan Scan(const std::function<void()>& pause = nullptr);
 
   const ProcessCheckCache& Cache() const { return cache_; }
 

@@ -84,6 +84,7 @@ void TrayApp::Start() {
   scanWorker_.Start(window_, WM_STALE_SCAN_DONE);
   scanWorker_.Request();
   ArmRestartNotice(window_, kRunningVersion);
+  TrayMenu::WarmUpDrawing();
 }
 
 void TrayApp::RunMessageLoop() {
@@ -127,6 +128,10 @@ LRESULT TrayApp::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
       return 0;
     case WM_MENUSELECT:
       menu_.OnMenuSelect(wParam, lParam);
+      return 0;
+    case WM_ENTERIDLE:
+      // The menu is on screen and waits for the user: the scan may go on.
+      if (wParam == MSGF_MENU) scanWorker_.Hold(false);
       return 0;
     case WM_TIMER:
       if (wParam == RESTART_NOTICE_TIMER) {

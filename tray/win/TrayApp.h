@@ -62,6 +62,7 @@ class TrayApp : private TrayMenuHost {
   void ShowOnScreenDisplay(const std::u16string& text) override { osd_.Show(text); }
   std::vector<AppIdentity> LastStaleApps() const override { return lastStale_; }
   void RequestScan() override { scanWorker_.Request(); }
+  void HoldScans(bool held) override { scanWorker_.Hold(held); }
 
   HWND window_ = nullptr;
   UINT taskbarCreatedMessage_ = 0;

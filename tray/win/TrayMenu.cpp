@@ -95,12 +95,36 @@ int HotKeyCommandBase(int hotKeyId) {
 
 }  // namespace
 
+void TrayMenu::WarmUpDrawing() {
+  // The menu's font and the check marks and glyphs the system draws with its
+  // symbol font are loaded on their first use; used once here, at start-up,
+  // they are ready when the first menu opens.
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return;
+  UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+  UniqueFont font(CreateFontIndirectW(&metrics.lfMenuFont));
+  UniqueBitmap canvas(CreateCompatibleBitmap(dc.Get(), 32, 32));
+  if (!dc.Valid() || !font.Valid() || !canvas.Valid()) return;
+  const HGDIOBJ oldFont = SelectObject(dc.Get(), font.Get());
+  const HGDIOBJ oldBitmap = SelectObject(dc.Get(), canvas.Get());
+  SIZE extent{};
+  GetTextExtentPoint32W(dc.Get(), L"Kandrel", 7, &extent);
+  RECT box{0, 0, 16, 16};
+  DrawFrameControl(dc.Get(), &box, DFC_MENU, DFCS_MENUCHECK);
+  DrawFrameControl(dc.Get(), &box, DFC_MENU, DFCS_MENUBULLET);
+  DrawFrameControl(dc.Get(), &box, DFC_MENU, DFCS_MENUARROW);
+  SelectObject(dc.Get(), oldBitmap);
+  SelectObject(dc.Get(), oldFont);
+}
+
 void TrayMenu::ShowTrayMenu(POINT at) {
   TESSELIN_ASSERT_UI_THREAD();
   // A click that arrives inside the open menu's modal loop lands here again.
   if (open_ != nullptr) return;
   OpenMenu open(0);
   open_ = &open;
+  host_.HoldScans(true);
   BuildMenu(open);
   // The next menu shows what the scan asked for now finds.
   host_.RequestScan();
@@ -112,6 +136,7 @@ void TrayMenu::ShowTrayMenu(POINT at) {
   t_hookedMenu = this;
   open.hook.Reset(SetWindowsHookExW(WH_MSGFILTER, MessageFilter, nullptr, GetCurrentThreadId()));
   TrackPopupMenu(open.menu.Get(), TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr);
+  host_.HoldScans(false);
   open.hook.Reset();
   t_hookedMenu = nullptr;
   PostMessageW(window, WM_NULL, 0, 0);

@@ -32,6 +32,9 @@ class TrayMenuHost {
   // for the next menu (none starts while one runs).
   virtual std::vector<AppIdentity> LastStaleApps() const = 0;
   virtual void RequestScan() = 0;
+  // Holds a running scan while the menu is built and until it is on
+  // screen (the owner's WM_ENTERIDLE lifts it too).
+  virtual void HoldScans(bool held) = 0;
 };
 
 class TrayMenu {
@@ -47,6 +50,10 @@ class TrayMenu {
   // built or shown, another call does nothing.
   void ShowTrayMenu(POINT at);
   bool IsOpen() const { return open_ != nullptr; }
+
+  // Loads what drawing a menu needs, so that the first one opens as quickly
+  // as later ones (called once at start-up).
+  static void WarmUpDrawing();
 
   // WM_MENUSELECT of the main window.
   void OnMenuSelect(WPARAM wParam, LPARAM lParam);
