@@ -54,17 +54,21 @@ bool IsCloaked(HWND window) {
 // Reading a version resource costs a file open and a parse; an
 // executable's description does not change while it runs, so both threads
 // that identify windows (the UI thread and the scan worker) share one
-// answer per path for the process's life.
+// answer per path for the process's life. Never destroyed: the worker may
+// still be scanning while the process exits.
 std::u16string CachedFileDescriptionOf(const std::u16string& path) {
-  static std::mutex mutex;
-  static std::map<std::u16string, std::u16string> descriptions;
+  struct Cache {
+    std::mutex mutex;
+    std::map<std::u16string, std::u16string> descriptions;
+  };
+  static Cache* const cache = new Cache;
   {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (const auto found = descriptions.find(path); found != descriptions.end()) return found->second;
+    std::lock_guard<std::mutex> lock(cache->mutex);
+    if (const auto found = cache->descriptions.find(path); found != cache->descriptions.end()) return found->second;
   }
   std::u16string description = FileDescriptionOf(path);
-  std::lock_guard<std::mutex> lock(mutex);
-  return descriptions.emplace(path, std::move(description)).first->second;
+  std::lock_guard<std::mutex> lock(cache->mutex);
+  return cache->descriptions.emplace(path, std::move(description)).first->second;
 }
 
 BOOL CALLBACK CollectOpenApp(HWND window, LPARAM context) {

@@ -1,76 +1,98 @@
 #include "tray/win/ScanWorker.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "tray/win/ThreadName.h"
 
 namespace tesselin {
 
-ScanWorker::~ScanWorker() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
+struct ScanWorker::Shared {
+  HWND window = nullptr;
+  UINT doneMessage = 0;
+  StaleAppScanner scanner;  // used by the worker thread only
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool requested = false;
+  bool running = false;
+  bool stop = false;
+  bool held = false;
+  std::optional<ScanResult> result;
+
+  void WaitWhileHeld() {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!held) return;
+    // Bounded: a hold that is never lifted slows the scan, it never stops it.
+    wake.wait_for(lock, std::chrono::milliseconds(kMaxHoldMs), [this] { return !held || stop; });
   }
-  wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
+
+  void Run() {
+    NameThisThread(L"Tesselin stale-app scan");
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [this] { return stop || requested; });
+        if (stop) return;
+        requested = false;
+        running = true;
+      }
+      ScanResult fresh{scanner.Scan([this] { WaitWhileHeld(); }), CheckRegisteredDictionaries()};
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        running = false;
+        if (stop) return;
+        result = std::move(fresh);
+      }
+      PostMessageW(window, doneMessage, 0, 0);
+    }
+  }
+};
+
+ScanWorker::~ScanWorker() {
+  if (!shared_) return;
+  {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->stop = true;
+  }
+  shared_->wake.notify_all();
 }
 
 void ScanWorker::Start(HWND window, UINT doneMessage) {
-  if (thread_.joinable()) return;
-  window_ = window;
-  doneMessage_ = doneMessage;
-  thread_ = std::thread([this] { Run(); });
+  if (shared_) return;
+  shared_ = std::make_shared<Shared>();
+  shared_->window = window;
+  shared_->doneMessage = doneMessage;
+  std::thread([shared = shared_] { shared->Run(); }).detach();
 }
 
 bool ScanWorker::Request() {
+  if (!shared_) return false;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!thread_.joinable() || stop_ || requested_ || running_) return false;
-    requested_ = true;
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    if (shared_->stop || shared_->requested || shared_->running) return false;
+    shared_->requested = true;
   }
-  wake_.notify_one();
+  shared_->wake.notify_one();
   return true;
 }
 
 std::optional<ScanResult> ScanWorker::TakeResult() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return std::exchange(result_, std::nullopt);
+  if (!shared_) return std::nullopt;
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  return std::exchange(shared_->result, std::nullopt);
 }
 
 void ScanWorker::Hold(bool held) {
+  if (!shared_) return;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    held_ = held;
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->held = held;
   }
-  if (!held) wake_.notify_all();
-}
-
-void ScanWorker::WaitWhileHeld() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (!held_) return;
-  // Bounded: a hold that is never lifted slows the scan, it never stops it.
-  wake_.wait_for(lock, std::chrono::milliseconds(kMaxHoldMs), [this] { return !held_ || stop_; });
-}
-
-void ScanWorker::Run() {
-  NameThisThread(L"Tesselin stale-app scan");
-  for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [this] { return stop_ || requested_; });
-      if (stop_) return;
-      requested_ = false;
-      running_ = true;
-    }
-    ScanResult result{scanner_.Scan([this] { WaitWhileHeld(); }), CheckRegisteredDictionaries()};
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      running_ = false;
-      result_ = std::move(result);
-    }
-    PostMessageW(window_, doneMessage_, 0, 0);
-  }
+  shared_->wake.notify_all();
 }
 
 }  // namespace tesselin

@@ -7,10 +7,8 @@
 
 #include <windows.h>
 
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <thread>
 
 #include "tray/win/DictionaryCheck.h"
 #include "tray/win/StaleAppScan.h"
@@ -25,7 +23,9 @@ struct ScanResult {
 class ScanWorker {
  public:
   ScanWorker() = default;
-  // Waits for a running scan and ends the thread.
+  // Tells the thread to end and lets it go: a scan can hang in a read of
+  // the registered file (a network share), and that must not keep the
+  // program from exiting. The thread owns what it uses.
   ~ScanWorker();
   ScanWorker(const ScanWorker&) = delete;
   ScanWorker& operator=(const ScanWorker&) = delete;
@@ -40,28 +40,17 @@ class ScanWorker {
   // The newest result not taken yet.
   std::optional<ScanResult> TakeResult();
 
-  // While held, a running scan waits before its next process (at most
-  // kMaxHoldMs each time), so that the UI thread has the system to itself
-  // while it builds and shows a menu.
+  // While held, a running scan waits before its next process or module (at
+  // most kMaxHoldMs each time), so that the UI thread has the system to
+  // itself while it builds and shows a menu.
   void Hold(bool held);
   static constexpr int kMaxHoldMs = 250;
 
+  // The state shared with the thread.
+  struct Shared;
+
  private:
-  void Run();
-  void WaitWhileHeld();
-
-  HWND window_ = nullptr;
-  UINT doneMessage_ = 0;
-  StaleAppScanner scanner_;  // used by the worker thread only
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool requested_ = false;
-  bool running_ = false;
-  bool stop_ = false;
-  bool held_ = false;
-  std::optional<ScanResult> result_;
-  std::thread thread_;
+  std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace tesselin

@@ -83,7 +83,7 @@ class TrayApp : private TrayMenuHost {
   Osd osd_;
   ForegroundTracker foreground_;
   TrayMenu menu_{*this, settings_, hotKeys_, excludedApps_, foreground_};
-  // Last: ended (and a running scan waited for) before the rest goes.
+  // Told to end first; its thread owns what it uses.
   ScanWorker scanWorker_;
 };
 

@@ -21,7 +21,6 @@
 namespace tesselin {
 
 struct TrayMenu::OpenMenu {
-  explicit OpenMenu(size_t words) : marks(words, false) {}
   // Declared in reverse order of release.
   std::vector<UniqueBitmap> swatches;
   UniqueMenu menu;
@@ -122,7 +121,7 @@ void TrayMenu::ShowTrayMenu(POINT at) {
   TESSELIN_ASSERT_UI_THREAD();
   // A click that arrives inside the open menu's modal loop lands here again.
   if (open_ != nullptr) return;
-  OpenMenu open(0);
+  OpenMenu open;
   open_ = &open;
   host_.HoldScans(true);
   BuildMenu(open);
