@@ -48,8 +48,7 @@ bool WriteDwordSetting(const wchar_t* name, DWORD value) {
 
 bool WriteSwitchSetting(const wchar_t* name, bool on) {
   const DWORD value = on ? 1 : 0;
-  return RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKeyPath, name, REG_DWORD, &value, sizeof value) ==
-         ERROR_SUCCESS;
+  return RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKeyPath, name, REG_DWORD, &value, sizeof value) == ERROR_SUCCESS;
 }
 
 std::optional<uint32_t> ReadAccentColor() {

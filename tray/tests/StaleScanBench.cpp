@@ -72,23 +72,17 @@ double OneClick(HWND window) {
   return Millis(start, end);
 }
 
-// Whether Ctrl+Shift+W is held (by the tray, once its start-up registered
-// its hot keys: only the start of its first scan and of the update checker
-// come after that).
-bool LanguageHotKeyHeld() {
-  if (!RegisterHotKey(nullptr, 97, MOD_CONTROL | MOD_SHIFT | MOD_NOREPEAT, 'W')) return true;
-  UnregisterHotKey(nullptr, 97);
-  return false;
-}
-
 // A fresh program each time, clicked as soon as its start-up is through.
 std::vector<double> FirstClicks(int runs) {
   std::vector<double> times;
   for (int run = 0; run < runs; ++run) {
     TrayProcess tray;
-    if (!tray.Start() || !tray.WaitUntilRunning() || !PumpUntil(LanguageHotKeyHeld)) break;
+    if (!tray.Start() || !tray.WaitUntilRunning() || !WaitForMessageLoop()) {
+      std::printf("  run %d: the tray did not come up\n", run);
+      break;
+    }
     times.push_back(OneClick(FindTrayWindow()));
-    tray.Stop();
+    if (const int code = tray.Stop(); code != 0) std::printf("  run %d: the tray ended with %d\n", run, code);
   }
   return times;
 }

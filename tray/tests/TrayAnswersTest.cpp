@@ -192,7 +192,8 @@ TEST_F(TrayAnswersTest, AChosenHotKeyIsRegisteredStoredAndTheOldOneFreed) {
   const HotKeyOffer& toggle = HotKeyOffers()[0];
   const HotKeyCombo alternative = toggle.choices[1];
   StartTray();
-  ASSERT_TRUE(PumpUntil([&] { return !ComboIsFree(toggle.Default()); }));
+  ASSERT_TRUE(WaitForMessageLoop());
+  ASSERT_FALSE(ComboIsFree(toggle.Default()));
   ASSERT_TRUE(ComboIsFree(alternative));
 
   Command(ID_TOGGLE_HOTKEY_FIRST + 1);
@@ -209,7 +210,8 @@ TEST_F(TrayAnswersTest, AChosenHotKeyIsRegisteredStoredAndTheOldOneFreed) {
   EXPECT_EQ(tray_.Stop(), 0);
   EXPECT_TRUE(ComboIsFree(alternative));
   StartTray();
-  ASSERT_TRUE(PumpUntil([&] { return !ComboIsFree(alternative); }));
+  ASSERT_TRUE(WaitForMessageLoop());
+  EXPECT_FALSE(ComboIsFree(alternative));
   EXPECT_TRUE(ComboIsFree(toggle.Default()));
 
   // Off frees it and is stored as 0; the language key was never touched.
@@ -254,15 +256,8 @@ TEST_F(TrayAnswersTest, MessagesAreAnsweredWhileAScanHangs) {
     return menu == nullptr || !IsWindowVisible(menu);
   }));
 
-  // Released: the header is no PE image, the scan ends without a stamp, and
-  // the program exits normally.
-  const std::string garbage(4096, 'x');
-  DWORD written = 0;
-  OVERLAPPED write{};
-  UniqueHandle writeDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  write.hEvent = writeDone.Get();
-  WriteFile(pipe.Get(), garbage.data(), static_cast<DWORD>(garbage.size()), &written, &write);
-  PumpUntil([&] { return WaitForSingleObject(writeDone.Get(), 0) == WAIT_OBJECT_0; }, 5000);
+  // The program ends normally even though its scan still hangs.
+  EXPECT_EQ(tray_.Stop(), 0);
   DisconnectNamedPipe(pipe.Get());
 }
 

@@ -84,7 +84,6 @@ void TrayApp::Start() {
   scanWorker_.Start(window_, WM_STALE_SCAN_DONE);
   scanWorker_.Request();
   ArmRestartNotice(window_, kRunningVersion);
-  TrayMenu::WarmUpDrawing();
 }
 
 void TrayApp::RunMessageLoop() {

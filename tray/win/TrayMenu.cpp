@@ -94,29 +94,6 @@ int HotKeyCommandBase(int hotKeyId) {
 
 }  // namespace
 
-void TrayMenu::WarmUpDrawing() {
-  // The menu's font and the check marks and glyphs the system draws with its
-  // symbol font are loaded on their first use; used once here, at start-up,
-  // they are ready when the first menu opens.
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return;
-  UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
-  UniqueFont font(CreateFontIndirectW(&metrics.lfMenuFont));
-  UniqueBitmap canvas(CreateCompatibleBitmap(dc.Get(), 32, 32));
-  if (!dc.Valid() || !font.Valid() || !canvas.Valid()) return;
-  const HGDIOBJ oldFont = SelectObject(dc.Get(), font.Get());
-  const HGDIOBJ oldBitmap = SelectObject(dc.Get(), canvas.Get());
-  SIZE extent{};
-  GetTextExtentPoint32W(dc.Get(), L"Kandrel", 7, &extent);
-  RECT box{0, 0, 16, 16};
-  DrawFrameControl(dc.Get(), &box, DFC_MENU, DFCS_MENUCHECK);
-  DrawFrameControl(dc.Get(), &box, DFC_MENU, DFCS_MENUBULLET);
-  DrawFrameControl(dc.Get(), &box, DFC_MENU, DFCS_MENUARROW);
-  SelectObject(dc.Get(), oldBitmap);
-  SelectObject(dc.Get(), oldFont);
-}
-
 void TrayMenu::ShowTrayMenu(POINT at) {
   TESSELIN_ASSERT_UI_THREAD();
   // A click that arrives inside the open menu's modal loop lands here again.

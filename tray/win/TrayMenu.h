@@ -51,10 +51,6 @@ class TrayMenu {
   void ShowTrayMenu(POINT at);
   bool IsOpen() const { return open_ != nullptr; }
 
-  // Loads what drawing a menu needs, so that the first one opens as quickly
-  // as later ones (called once at start-up).
-  static void WarmUpDrawing();
-
   // WM_MENUSELECT of the main window.
   void OnMenuSelect(WPARAM wParam, LPARAM lParam);
 
