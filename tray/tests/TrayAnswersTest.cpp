@@ -6,6 +6,7 @@
 
 #include <aclapi.h>
 #include <sddl.h>
+#include <tlhelp32.h>
 
 #include "tray/HotKeyChoices.h"
 #include "tray/RunningVersion.h"
@@ -259,6 +260,41 @@ TEST_F(TrayAnswersTest, MessagesAreAnsweredWhileAScanHangs) {
   // The program ends normally even though its scan still hangs.
   EXPECT_EQ(tray_.Stop(), 0);
   DisconnectNamedPipe(pipe.Get());
+}
+
+// The descriptions of the threads of process `processId` (where the system
+// keeps them).
+std::vector<std::wstring> ThreadNamesOf(DWORD processId) {
+  using GetDescription = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+  const auto get = reinterpret_cast<GetDescription>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
+  std::vector<std::wstring> names;
+  UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  if (get == nullptr || !snapshot || !Thread32First(snapshot.Get(), &entry)) return names;
+  do {
+    if (entry.th32OwnerProcessID != processId) continue;
+    UniqueHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID));
+    PWSTR name = nullptr;
+    if (thread && SUCCEEDED(get(thread.Get(), &name)) && name != nullptr) {
+      names.emplace_back(name);
+      LocalFree(name);
+    }
+  } while (Thread32Next(snapshot.Get(), &entry));
+  return names;
+}
+
+TEST_F(TrayAnswersTest, TheScanWorkerIsNamed) {
+  StartTray();
+  DWORD processId = 0;
+  GetWindowThreadProcessId(FindTrayWindow(), &processId);
+  EXPECT_TRUE(PumpUntil([&] {
+    for (const std::wstring& name : ThreadNamesOf(processId)) {
+      if (name == L"Tesselin stale-app scan") return true;
+    }
+    return false;
+  }));
 }
 
 TEST(ProgramIconTest, TheProgramCarriesItsIconAtEverySize) {
