@@ -10,6 +10,7 @@
 #include "tray/RunningVersion.h"
 #include "tray/tests/AppChildren.h"
 #include "tray/tests/MenuTestSupport.h"
+#include "tray/win/StaleAppScan.h"
 
 namespace tesselin {
 namespace {
@@ -194,7 +195,20 @@ TEST_F(TrayMenuTest, KeyboardShortcutsOfferEachHotKeysChoicesAndOff) {
 TEST_F(TrayMenuTest, BalloonsOnTheScreen) {
   // Photographed on Wine's own notification area (a balloon shows about
   // 4 s after it was set); what they say is checked in TrayAnswersTest.
+  // First the registered DLL without its dictionaries, said at start.
+  const std::u16string folder = TempFilePath(u"tesselin-balloon-shot\\");
+  CreateDirectoryW(WidePtr(folder), nullptr);
+  ASSERT_TRUE(WriteBytes(folder + u"TesselinTIP.dll", "MZ"));
+  const std::u16string dll = folder + u"TesselinTIP.dll";
+  RegSetKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr, REG_SZ, WidePtr(dll),
+                  static_cast<DWORD>((dll.size() + 1) * sizeof(char16_t)));
   StartTray();
+  PumpFor(4500);
+  EXPECT_TRUE(SaveScreenshot(u"balloon-dictionaries-missing.png"));
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr);
+  DeleteFileW(WidePtr(dll));
+  RemoveDirectoryW(WidePtr(folder));
+  // Then a second start.
   EXPECT_EQ(TrayProcess::RunToEnd(u""), 0);
   PumpFor(4500);
   EXPECT_TRUE(SaveScreenshot(u"balloon-already-running.png"));
