@@ -63,6 +63,7 @@ class TrayApp : private TrayMenuHost {
   std::vector<AppIdentity> LastStaleApps() const override { return lastStale_; }
   void RequestScan() override { scanWorker_.Request(); }
   void HoldScans(bool held) override { scanWorker_.Hold(held); }
+  void SettingSaved(bool saved) override { NoteSaved(saved); }
 
   HWND window_ = nullptr;
   UINT taskbarCreatedMessage_ = 0;

@@ -175,7 +175,7 @@ void TrayMenu::BuildMenu(OpenMenu& open) {
 
 HMENU TrayMenu::BuildExcludedAppsMenu() {
   const ExcludedAppsMenuModel model =
-      BuildExcludedAppsMenuModel(foreground_.LastForegroundApp(), ListExcludedApps(), ListOpenApps());
+      BuildExcludedAppsMenuModel(foreground_.LastForegroundApp(), publisher_.ExcludedAppsInEffect(), ListOpenApps());
   appTable_ = model.entries;
   HMENU menu = CreatePopupMenu();
   if (model.foreground) {

@@ -35,6 +35,8 @@ class TrayMenuHost {
   // Holds a running scan while the menu is built and until it is on
   // screen (the owner's WM_ENTERIDLE lifts it too).
   virtual void HoldScans(bool held) = 0;
+  // After a command of the menu's own took effect: whether it was saved.
+  virtual void SettingSaved(bool saved) = 0;
 };
 
 class TrayMenu {

@@ -44,8 +44,8 @@ void TrayMenu::ForgetAllWords() {
 void TrayMenu::ToggleApp(size_t index) {
   if (index >= appTable_.size()) return;
   const AppIdentity app = appTable_[index];
-  const bool wasExcluded = IsExcluded(app.key);
-  publisher_.SetExcluded(app.key, app.displayName, !wasExcluded);
+  const bool wasExcluded = publisher_.IsExcludedInEffect(app.key);
+  host_.SettingSaved(publisher_.SetExcluded(app.key, app.displayName, !wasExcluded));
   host_.ShowOnScreenDisplay(ExclusionToggledNotice(app.displayName, wasExcluded));
 }
 
