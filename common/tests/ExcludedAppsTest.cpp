@@ -201,14 +201,12 @@ TEST_F(ExcludedAppsTest, CachedDecisionFollowsGeneration) {
 // Sets the DACL of the ExcludedApps subkey (its owner may always do that).
 bool SetExcludedKeyDacl(const wchar_t* sddl) {
   RegKey key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kExcludedAppsKeyPath, 0, WRITE_DAC | KEY_READ, key.Receive()) !=
-      ERROR_SUCCESS) {
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kExcludedAppsKeyPath, 0, WRITE_DAC | KEY_READ, key.Receive()) != ERROR_SUCCESS) {
     return false;
   }
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  const bool set =
-      ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr) &&
-      RegSetKeySecurity(key.Get(), DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
+  const bool set = ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr) &&
+                   RegSetKeySecurity(key.Get(), DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
   LocalFree(descriptor);
   return set;
 }

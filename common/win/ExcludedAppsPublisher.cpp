@@ -42,8 +42,8 @@ bool ExcludedAppsPublisher::SetExcluded(std::u16string_view key, std::u16string_
   if (exclude) {
     const std::u16string data(displayName);
     RegKey subkey;
-    saved = RegCreateKeyExW(HKEY_CURRENT_USER, kExcludedAppsKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                            KEY_SET_VALUE, nullptr, subkey.Receive(), nullptr) == ERROR_SUCCESS &&
+    saved = RegCreateKeyExW(HKEY_CURRENT_USER, kExcludedAppsKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
+                            nullptr, subkey.Receive(), nullptr) == ERROR_SUCCESS &&
             RegSetValueExW(subkey.Get(), WidePtr(name), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                            static_cast<DWORD>((data.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
   } else {
