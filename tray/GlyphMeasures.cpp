@@ -75,4 +75,9 @@ uint32_t GlyphColor(bool lightTheme, bool enabled) {
   return alpha << 24 | rgb;
 }
 
+uint32_t HighContrastGlyphColor(uint32_t colorRef) {
+  const uint32_t red = colorRef & 0xFF, green = (colorRef >> 8) & 0xFF, blue = (colorRef >> 16) & 0xFF;
+  return 0xFF000000u | red << 16 | green << 8 | blue;
+}
+
 }  // namespace tesselin

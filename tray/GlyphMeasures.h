@@ -70,4 +70,9 @@ InkColumns FindInkColumns(const uint32_t* pixels, int width, int height, int str
 // on a light one; alpha 0x66 while autocorrect is off.
 uint32_t GlyphColor(bool lightTheme, bool enabled);
 
+// Under a high-contrast theme the glyph takes the theme's own colour (the
+// window text colour when on, the grayed text colour when off), opaque: a
+// COLORREF (0x00BBGGRR) turned into ARGB.
+uint32_t HighContrastGlyphColor(uint32_t colorRef);
+
 }  // namespace tesselin

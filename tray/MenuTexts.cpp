@@ -39,6 +39,8 @@ std::u16string LearnedWordsTitle(size_t listed) {
   return listed == 0 ? u"Learned words" : u"Learned words (" + DecimalText(listed) + u")";
 }
 
+std::u16string LearnedWordsItem(size_t listed) { return u"&" + LearnedWordsTitle(listed); }
+
 std::u16string OlderWordsTitle(size_t older) { return u"Older (" + DecimalText(older) + u")"; }
 
 std::u16string ForgetAllQuestion(size_t listed) {
@@ -46,9 +48,31 @@ std::u16string ForgetAllQuestion(size_t listed) {
          u"\n\nThey'll be corrected again like any word the dictionary doesn't know.";
 }
 
+std::u16string ForgottenWordNotice(std::u16string_view word) { return u"Forgotten: " + std::u16string(word); }
+
 std::u16string ForgottenNotice(const std::vector<std::u16string>& words) {
   if (words.size() == 1) return u"Forgotten: " + words.front();
   return u"Forgotten: " + DecimalText(words.size()) + u" words";
+}
+
+std::u16string StaleAppsLine(std::u16string_view joinedNames) {
+  return EscapeMenuText(u"Still on the old version: " + std::u16string(joinedNames));
+}
+
+std::u16string VersionItem(std::u16string_view version) { return u"Version " + std::u16string(version); }
+
+std::u16string WithHotKey(std::u16string_view item, std::u16string_view hotKeyLabel) {
+  if (hotKeyLabel.empty()) return std::u16string(item);
+  return std::u16string(item) + u"\t" + std::u16string(hotKeyLabel);
+}
+
+std::u16string ExcludedNotOpenTitle(size_t count) { return u"Excluded, not open (" + DecimalText(count) + u")"; }
+
+std::u16string HighlightColorItem(std::u16string_view menuText) {
+  std::u16string text(menuText);
+  const size_t accent = text.find(u"accent");
+  text.insert(accent != std::u16string::npos ? accent : 0, u"&");
+  return text;
 }
 
 std::u16string ForegroundAppItemText(std::u16string_view displayName, bool excluded) {

@@ -20,6 +20,11 @@ inline constexpr int ID_CLEAR_DIAGNOSTICS_LOG = 1013;
 inline constexpr int ID_UPDATE_NOW = 1014;
 inline constexpr int ID_STRONG_COLORS = 1099;
 inline constexpr int ID_COLOR_FIRST = 1100;
+// The keyboard-shortcuts submenu: per hot key, its offered combinations in
+// order (the default first), then "Off" (1203, 1213).
+inline constexpr int ID_TOGGLE_HOTKEY_FIRST = 1200;
+inline constexpr int ID_LANGUAGE_HOTKEY_FIRST = 1210;
+inline constexpr int kHotKeyChoiceCount = 4;
 inline constexpr int ID_APP_FIRST = 2000;
 inline constexpr int ID_WORD_FIRST = 3000;
 

@@ -35,6 +35,16 @@ BalloonText UpdateCheckedBalloon(uintptr_t result, std::u16string_view offeredVe
 
 inline constexpr char16_t kDownloadFailedText[] = u"The update couldn't be downloaded. It stays on offer in the menu.";
 
+// A second start: where the running program is.
+inline constexpr char16_t kAlreadyRunningText[] = u"Kandrel is running. Its icon is in the notification area.";
+// The dictionaries beside the registered text service are missing or
+// unreadable.
+inline constexpr char16_t kDictionariesMissingText[] =
+    u"Kandrel can't read its dictionaries, so it can't correct until it is reinstalled.";
+// A setting took effect but the registry refused it (shown once a run).
+inline constexpr char16_t kSettingNotSavedText[] =
+    u"Kandrel couldn't save the setting. It applies now, but it will be back to the old value at the next start.";
+
 // The labels of the two hot keys, for the new state.
 std::u16string EnabledLabel(bool nowEnabled);
 std::u16string LanguageLabel(bool german, bool enabled);

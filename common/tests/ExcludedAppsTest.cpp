@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <sddl.h>
 #include <winternl.h>
 
 #include <gtest/gtest.h>
@@ -53,10 +54,15 @@ uint32_t ExcludedGeneration() {
   return ReadLanguageState(state) == BlockRead::Read ? state.excludedGeneration : 0;
 }
 
+bool SetExcludedKeyDacl(const wchar_t* sddl);
+
 class ExcludedAppsTest : public ::testing::Test {
  protected:
   void SetUp() override { testing::ClearUserState(PerUserFolder()); }
-  void TearDown() override { testing::ClearUserState(PerUserFolder()); }
+  void TearDown() override {
+    SetExcludedKeyDacl(L"D:(A;OICI;KA;;;WD)");  // writable again, so that it can go
+    testing::ClearUserState(PerUserFolder());
+  }
 };
 
 TEST_F(ExcludedAppsTest, FirstStartPublishesDefaultsByDisplayNameAndEmptiedListStaysEmpty) {
@@ -190,6 +196,54 @@ TEST_F(ExcludedAppsTest, CachedDecisionFollowsGeneration) {
   publisher.SetExcluded(u"code.exe", u"Visual Studio Code", false);
   EXPECT_TRUE(cache.IsActiveHere());
   EXPECT_FALSE(IsExcluded(u"code.exe"));
+}
+
+// Sets the DACL of the ExcludedApps subkey (its owner may always do that).
+bool SetExcludedKeyDacl(const wchar_t* sddl) {
+  RegKey key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kExcludedAppsKeyPath, 0, WRITE_DAC | KEY_READ, key.Receive()) != ERROR_SUCCESS) {
+    return false;
+  }
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  const bool set = ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr) &&
+                   RegSetKeySecurity(key.Get(), DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
+  LocalFree(descriptor);
+  return set;
+}
+
+TEST_F(ExcludedAppsTest, AnEditTheRegistryRefusesStillTakesEffect) {
+  ClearExcludedValues();
+  StoreExcluded(u"keepass.exe", u"KeePass");
+  SettingsWriter settings;
+  settings.NormaliseSettings();
+  ExcludedAppsPublisher publisher(settings);
+  publisher.PublishExcludedApps();
+  ActivityCache code(u"code.exe"), keepass(u"keepass.exe");
+  ASSERT_TRUE(SetExcludedKeyDacl(L"D:P(A;OICI;KR;;;WD)"));  // readable, not writable
+
+  EXPECT_FALSE(publisher.SetExcluded(u"Code.exe", u"Visual Studio Code", true));
+  EXPECT_FALSE(code.IsActiveHere());
+  EXPECT_FALSE(IsExcluded(u"code.exe"));  // the registry never heard of it
+  EXPECT_TRUE(publisher.IsExcludedInEffect(u"code.exe"));
+  EXPECT_FALSE(publisher.SetExcluded(u"keepass.exe", u"KeePass", false));
+  EXPECT_TRUE(keepass.IsActiveHere());
+  EXPECT_TRUE(IsExcluded(u"keepass.exe"));
+  EXPECT_FALSE(publisher.IsExcludedInEffect(u"keepass.exe"));
+  const std::vector<ExcludedApp> inEffect = publisher.ExcludedAppsInEffect();
+  ASSERT_EQ(inEffect.size(), 1u);
+  EXPECT_EQ(inEffect[0].key, u"code.exe");
+  EXPECT_EQ(inEffect[0].displayName, u"Visual Studio Code");
+
+  // Back as the registry has it, both ways.
+  EXPECT_FALSE(publisher.SetExcluded(u"code.exe", u"Visual Studio Code", false));
+  EXPECT_TRUE(code.IsActiveHere());
+  EXPECT_FALSE(publisher.SetExcluded(u"keepass.exe", u"KeePass", true));
+  EXPECT_FALSE(keepass.IsActiveHere());
+  ASSERT_TRUE(SetExcludedKeyDacl(L"D:(A;OICI;KA;;;WD)"));
+  // Once the registry takes an edit, the refused one is forgotten.
+  EXPECT_TRUE(publisher.SetExcluded(u"code.exe", u"Visual Studio Code", true));
+  EXPECT_TRUE(IsExcluded(u"code.exe"));
+  EXPECT_EQ(publisher.ExcludedAppsInEffect().size(), 2u);
 }
 
 TEST_F(ExcludedAppsTest, EditByAnotherProgramIsPublishedAfterNotification) {

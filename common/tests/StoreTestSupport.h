@@ -86,14 +86,17 @@ inline bool FileExists(const std::u16string& path) {
   return GetFileAttributesW(WidePtr(path)) != INVALID_FILE_ATTRIBUTES;
 }
 
+// Reads with every sharing mode, as the programs' own readers do: a test that
+// polls a file must never be the reason its writer's replace fails (the
+// C runtime's fopen does not share deletion, which a replace needs).
 inline std::string ReadBytes(const std::u16string& path) {
   std::string bytes;
-  if (FILE* file = _wfopen(WidePtr(path), L"rb")) {
-    char buffer[65536];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    fclose(file);
-  }
+  UniqueHandle file(CreateFileW(WidePtr(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return bytes;
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
   return bytes;
 }
 

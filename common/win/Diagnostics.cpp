@@ -36,10 +36,11 @@ std::u16string EnsureDiagnosticsFile() {
   return path;
 }
 
-void SetDiagnostics(SettingsWriter& settings, bool on) {
-  WriteSwitchSetting(kDiagnosticsValue, on);
+bool SetDiagnostics(SettingsWriter& settings, bool on) {
+  const bool saved = WriteSwitchSetting(kDiagnosticsValue, on);
   if (on) EnsureDiagnosticsFile();
   settings.SetDiagnosticsField(on ? 1 : 0);
+  return saved;
 }
 
 bool ClearDiagnosticsFile() {

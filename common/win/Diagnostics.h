@@ -18,8 +18,8 @@ std::u16string DiagnosticsPath();
 std::u16string EnsureDiagnosticsFile();
 
 // Stores the switch, makes the file when switching on, and mirrors the
-// switch into the language-state block.
-void SetDiagnostics(SettingsWriter& settings, bool on);
+// switch into the language-state block. True when the registry stored it.
+bool SetDiagnostics(SettingsWriter& settings, bool on);
 
 // Empties (or creates) the file under the diagnostics mutex; false when the
 // mutex was not taken within 200 ms, the path is empty, or it cannot be opened.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/AppKey.h"
 #include "common/ExcludedNames.h"
 #include "common/win/ExcludedApps.h"
 #include "common/win/LanguageStateBlock.h"
@@ -18,7 +19,7 @@ void ExcludedAppsPublisher::PublishExcludedApps() {
     }
   }
   if (view_) {
-    const std::vector<char16_t> names = PackExcludedNames(ListExcludedApps());
+    const std::vector<char16_t> names = PackExcludedNames(ExcludedAppsInEffect());
     auto* base = static_cast<char*>(view_.Get());
     WriteExcludedNames(reinterpret_cast<uint32_t*>(base), reinterpret_cast<char16_t*>(base + sizeof(uint32_t)),
                        names.data());
@@ -35,20 +36,48 @@ bool ExcludedAppsPublisher::WatchExcludedApps(HANDLE event) {
   return RegNotifyChangeKeyValue(notifyKey_.Get(), FALSE, REG_NOTIFY_CHANGE_LAST_SET, event, TRUE) == ERROR_SUCCESS;
 }
 
-void ExcludedAppsPublisher::SetExcluded(std::u16string_view key, std::u16string_view displayName, bool exclude) {
+bool ExcludedAppsPublisher::SetExcluded(std::u16string_view key, std::u16string_view displayName, bool exclude) {
   const std::u16string name(key);
+  bool saved = false;
   if (exclude) {
     const std::u16string data(displayName);
     RegKey subkey;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kExcludedAppsKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
-                        nullptr, subkey.Receive(), nullptr) == ERROR_SUCCESS) {
-      RegSetValueExW(subkey.Get(), WidePtr(name), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                     static_cast<DWORD>((data.size() + 1) * sizeof(char16_t)));
-    }
+    saved = RegCreateKeyExW(HKEY_CURRENT_USER, kExcludedAppsKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
+                            nullptr, subkey.Receive(), nullptr) == ERROR_SUCCESS &&
+            RegSetValueExW(subkey.Get(), WidePtr(name), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                           static_cast<DWORD>((data.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
   } else {
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, kExcludedAppsKeyPath, WidePtr(name));
+    const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, kExcludedAppsKeyPath, WidePtr(name));
+    saved = status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+  }
+  const std::u16string lowered = LowerKeyCase(name);
+  if (saved) {
+    unsaved_.erase(lowered);
+  } else {
+    unsaved_[lowered] = exclude ? std::optional<std::u16string>(displayName) : std::nullopt;
   }
   PublishExcludedApps();
+  return saved;
+}
+
+std::vector<ExcludedApp> ExcludedAppsPublisher::ExcludedAppsInEffect() const {
+  std::vector<ExcludedApp> apps = ListExcludedApps();
+  if (unsaved_.empty()) return apps;
+  std::vector<ExcludedApp> merged;
+  for (ExcludedApp& app : apps) {
+    if (unsaved_.count(app.key) == 0) merged.push_back(std::move(app));
+  }
+  for (const auto& [key, displayName] : unsaved_) {
+    if (displayName) merged.push_back({key, displayName->empty() ? key : *displayName});
+  }
+  SortByDisplayName(merged);
+  return merged;
+}
+
+bool ExcludedAppsPublisher::IsExcludedInEffect(std::u16string_view key) const {
+  const auto unsaved = unsaved_.find(LowerKeyCase(key));
+  if (unsaved != unsaved_.end()) return unsaved->second.has_value();
+  return IsExcluded(key);
 }
 
 }  // namespace tesselin

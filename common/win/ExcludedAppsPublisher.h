@@ -5,7 +5,13 @@
 
 #include <windows.h>
 
+#include <map>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/ExcludedNames.h"
 
 #include "common/win/SettingsWriter.h"
 #include "common/win/WinHandles.h"
@@ -19,8 +25,8 @@ class ExcludedAppsPublisher {
   ExcludedAppsPublisher(const ExcludedAppsPublisher&) = delete;
   ExcludedAppsPublisher& operator=(const ExcludedAppsPublisher&) = delete;
 
-  // Rebuilds the block from the registry (creating it on first use), then
-  // moves excludedGeneration on, block or not.
+  // Rebuilds the block from the list in effect (creating it on first use),
+  // then moves excludedGeneration on, block or not.
   void PublishExcludedApps();
 
   // Arms a one-shot notification of value changes under the subkey that
@@ -28,11 +34,20 @@ class ExcludedAppsPublisher {
   // it could not be armed.
   bool WatchExcludedApps(HANDLE event);
 
-  // Adds or removes the registry value of `key`, then publishes.
-  void SetExcluded(std::u16string_view key, std::u16string_view displayName, bool exclude);
+  // Adds or removes the registry value of `key`, then publishes. An edit the
+  // registry refuses still takes effect for this run; false then.
+  bool SetExcluded(std::u16string_view key, std::u16string_view displayName, bool exclude);
+
+  // The registry's list with the edits it refused applied, sorted by
+  // display name; and whether `key` is in it.
+  std::vector<ExcludedApp> ExcludedAppsInEffect() const;
+  bool IsExcludedInEffect(std::u16string_view key) const;
 
  private:
   SettingsWriter& settings_;
+  // Edits the registry refused, by key: the display name when excluded,
+  // none when removed.
+  std::map<std::u16string, std::optional<std::u16string>> unsaved_;
   UniqueHandle mapping_;
   MappedView view_;
   RegKey notifyKey_;

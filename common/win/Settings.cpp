@@ -36,18 +36,19 @@ HighlightSetting ReadHighlightSetting() {
 bool ReadDiagnosticsSetting() { return ReadDwordSetting(kDiagnosticsValue, 0) != 0; }
 bool ReadCheckForUpdatesSetting() { return ReadDwordSetting(kCheckForUpdatesValue, 1) != 0; }
 
-void WriteDwordSetting(const wchar_t* name, DWORD value) {
+bool WriteDwordSetting(const wchar_t* name, DWORD value) {
   RegKey key;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
                       key.Receive(), nullptr) != ERROR_SUCCESS) {
-    return;
+    return false;
   }
-  RegSetValueExW(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  return RegSetValueExW(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
+         ERROR_SUCCESS;
 }
 
-void WriteSwitchSetting(const wchar_t* name, bool on) {
+bool WriteSwitchSetting(const wchar_t* name, bool on) {
   const DWORD value = on ? 1 : 0;
-  RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKeyPath, name, REG_DWORD, &value, sizeof value);
+  return RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKeyPath, name, REG_DWORD, &value, sizeof value) == ERROR_SUCCESS;
 }
 
 std::optional<uint32_t> ReadAccentColor() {

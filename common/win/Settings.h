@@ -44,10 +44,11 @@ HighlightSetting ReadHighlightSetting();
 bool ReadDiagnosticsSetting();
 bool ReadCheckForUpdatesSetting();
 
-// Mirrored settings: the key is created when missing. Failures are silent.
-void WriteDwordSetting(const wchar_t* name, DWORD value);
+// Mirrored settings: the key is created when missing. True when stored.
+bool WriteDwordSetting(const wchar_t* name, DWORD value);
 // Unmirrored switches (Diagnostics, CheckForUpdates), written as 0 or 1.
-void WriteSwitchSetting(const wchar_t* name, bool on);
+// True when stored.
+bool WriteSwitchSetting(const wchar_t* name, bool on);
 
 // HKEY_CURRENT_USER "Software\Microsoft\Windows\DWM" AccentColor, when it
 // reads as a REG_DWORD.

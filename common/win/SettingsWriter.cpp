@@ -44,30 +44,38 @@ void SettingsWriter::IncrementField(size_t offset) {
   InterlockedIncrement(Field(offset));
 }
 
-void SettingsWriter::SetLanguage(Language language) {
+bool SettingsWriter::SetLanguage(Language language) {
   EnsureLanguageState();
-  WriteDwordSetting(kLanguageValue, StoredLanguage(language));
+  language_ = language;
+  const bool saved = WriteDwordSetting(kLanguageValue, StoredLanguage(language));
   StoreField(kLanguageOffset, StoredLanguage(language));
+  return saved;
 }
 
-void SettingsWriter::SetEnabled(bool enabled) {
+bool SettingsWriter::SetEnabled(bool enabled) {
   EnsureLanguageState();
-  WriteDwordSetting(kEnabledValue, enabled ? 1 : 0);
+  enabled_ = enabled;
+  const bool saved = WriteDwordSetting(kEnabledValue, enabled ? 1 : 0);
   StoreField(kEnabledOffset, enabled ? 1 : 0);
+  return saved;
 }
 
-void SettingsWriter::SetShowPopup(bool show) {
+bool SettingsWriter::SetShowPopup(bool show) {
   EnsureLanguageState();
-  WriteDwordSetting(kShowPopupValue, show ? 1 : 0);
+  showPopup_ = show;
+  const bool saved = WriteDwordSetting(kShowPopupValue, show ? 1 : 0);
   StoreField(kShowPopupOffset, show ? 1 : 0);
+  return saved;
 }
 
-void SettingsWriter::SetHighlight(int index, bool strong) {
+bool SettingsWriter::SetHighlight(int index, bool strong) {
   EnsureLanguageState();
-  WriteDwordSetting(kHighlightColorValue, static_cast<DWORD>(index));
-  WriteDwordSetting(kHighlightStrongValue, strong ? 1 : 0);
+  highlight_ = {index, strong};
+  const bool indexSaved = WriteDwordSetting(kHighlightColorValue, static_cast<DWORD>(index));
+  const bool strongSaved = WriteDwordSetting(kHighlightStrongValue, strong ? 1 : 0);
   StoreField(kHighlightColorOffset, static_cast<uint32_t>(index));
   StoreField(kHighlightStrongOffset, strong ? 1 : 0);
+  return indexSaved && strongSaved;
 }
 
 void SettingsWriter::SetDiagnosticsField(int value) {

@@ -1,6 +1,8 @@
 // Tray program side of the settings: every setting change goes to the
 // registry and, for the mirrored ones, into the language-state block that
-// this object creates on first use and keeps for its whole life.
+// this object creates on first use and keeps for its whole life. The object
+// also keeps the values in effect: what it last set, whether or not the
+// registry took it, so that a toggle flips what applies now.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +10,7 @@
 #include <cstdint>
 
 #include "common/Language.h"
+#include "common/win/Settings.h"
 #include "common/win/WinHandles.h"
 
 namespace tesselin {
@@ -23,10 +26,12 @@ class SettingsWriter {
   // again by the next writer; a failed view is not.
   void EnsureLanguageState();
 
-  void SetLanguage(Language language);
-  void SetEnabled(bool enabled);
-  void SetShowPopup(bool show);
-  void SetHighlight(int index, bool strong);
+  // Each takes effect (block and value in effect) whatever the registry
+  // does; true when the registry stored it.
+  bool SetLanguage(Language language);
+  bool SetEnabled(bool enabled);
+  bool SetShowPopup(bool show);
+  bool SetHighlight(int index, bool strong);
   void SetDiagnosticsField(int value);
   void BumpExcludedGeneration();
   void BumpLearnedGeneration();
@@ -39,10 +44,22 @@ class SettingsWriter {
   // True once the block exists and is mapped.
   bool HasBlock() const { return static_cast<bool>(view_); }
 
+  // The values in effect: as last set (NormaliseSettings sets each one at
+  // start-up); the block, when there is one, holds the same.
+  Language CurrentLanguage() const { return language_; }
+  bool Enabled() const { return enabled_; }
+  bool ShowPopup() const { return showPopup_; }
+  HighlightSetting Highlight() const { return highlight_; }
+
  private:
   void StoreField(size_t offset, uint32_t value);
   void IncrementField(size_t offset);
   volatile LONG* Field(size_t offset) const;
+
+  Language language_ = Language::English;
+  bool enabled_ = true;
+  bool showPopup_ = true;
+  HighlightSetting highlight_;
 
   UniqueHandle mapping_;
   MappedView view_;

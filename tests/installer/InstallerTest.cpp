@@ -50,6 +50,10 @@ class InstallerTest : public ::testing::Test {
         FrameworkRecord() + L"\\LanguageProfile\\0x0000ffff\\" + GuidText(kTextServiceProfile);
     EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, profile, L"Description").value_or(L"<none>"), L"Kandrel");
     EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, profile, L"Enable").value_or(0), 1u);
+    // Its icon is the tray program's.
+    EXPECT_TRUE(SameFile(ReadString(HKEY_LOCAL_MACHINE, profile, L"IconFile").value_or(L""),
+                         InstalledPath(L"TesselinTray.exe")));
+    EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, profile, L"IconIndex").value_or(9), 0u);
     for (const GUID& category : {GUID_TFCAT_TIP_SPEECH, kSystraySupport}) {
       const std::wstring item = GuidText(kTextServiceClsid);
       EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE,

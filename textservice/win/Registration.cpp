@@ -18,6 +18,10 @@ constexpr DWORD kAllProfiles = 0x00000002;  // TF_URP_ALLPROFILES
 // GUID_TFCAT_TIPCAP_SYSTRAYSUPPORT {25504FB4-7BAB-4BC1-9C69-CF81890F0EF5}
 constexpr GUID kSystraySupportCategory = {0x25504fb4, 0x7bab, 0x4bc1, {0x9c, 0x69, 0xcf, 0x81, 0x89, 0x0f, 0x0e, 0xf5}};
 
+// The profile's icon: the tray program's, installed beside the DLL (its
+// first icon group).
+std::u16string ProfileIconFile() { return ServerFolder() + u"TesselinTray.exe"; }
+
 class FrameworkRegistrar final : public ProfileRegistrar {
  public:
   FrameworkRegistrar(ComRef<ITfInputProcessorProfiles> profiles, ComRef<ITfInputProcessorProfileMgr> manager,
@@ -28,16 +32,20 @@ class FrameworkRegistrar final : public ProfileRegistrar {
   HRESULT Unregister(const CLSID& clsid) override { return profiles_->Unregister(clsid); }
   HRESULT AddLanguageProfile(const CLSID& clsid, LANGID language, const GUID& profile,
                              std::u16string_view description) override {
+    const std::u16string icon = ProfileIconFile();
     return profiles_->AddLanguageProfile(clsid, language, profile, WideData(description),
-                                         static_cast<ULONG>(description.size()), L"", 0, 0);
+                                         static_cast<ULONG>(description.size()), WidePtr(icon),
+                                         static_cast<ULONG>(icon.size()), 0);
   }
   HRESULT EnableLanguageProfile(const CLSID& clsid, LANGID language, const GUID& profile, bool enable) override {
     return profiles_->EnableLanguageProfile(clsid, language, profile, enable ? TRUE : FALSE);
   }
   HRESULT RegisterProfile(const CLSID& clsid, LANGID language, const GUID& profile, std::u16string_view description,
                           DWORD flags) override {
+    const std::u16string icon = ProfileIconFile();
     return manager_->RegisterProfile(clsid, language, profile, WideData(description),
-                                     static_cast<ULONG>(description.size()), nullptr, 0, 0, nullptr, 0, TRUE, flags);
+                                     static_cast<ULONG>(description.size()), WidePtr(icon),
+                                     static_cast<ULONG>(icon.size()), 0, nullptr, 0, TRUE, flags);
   }
   HRESULT UnregisterProfile(const CLSID& clsid, LANGID language, const GUID& profile, DWORD flags) override {
     return manager_->UnregisterProfile(clsid, language, profile, flags);

@@ -10,6 +10,10 @@
 //   --class NAME TITLE    a visible window of that class
 //   --load PATH           LoadLibraryW(PATH) there (before later windows open)
 //   --load-on-message PATH  LoadLibraryW(PATH) when the first window gets WM_APP
+//   --no-activate         later windows are shown without taking the foreground
+//                         (under Wine a shown window's activation can land
+//                         long after it was made, taking the foreground from
+//                         a window the test brought to the front)
 #include <windows.h>
 
 #include <string>
@@ -45,10 +49,12 @@ int wmain(int argc, wchar_t** argv) {
   RegisterClassNamed(L"TesselinTestAppWindow");
   HWND first = nullptr;
   int offset = 0;
+  bool activate = true;
   auto open = [&](const wchar_t* className, const wchar_t* title, DWORD exStyle, HWND owner, bool visible) {
-    HWND window = CreateWindowExW(exStyle, className, title, WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0),
-                                  400 + offset, 300 + offset, 240, 120, owner, nullptr, GetModuleHandleW(nullptr),
-                                  nullptr);
+    HWND window =
+        CreateWindowExW(exStyle, className, title, WS_OVERLAPPEDWINDOW | (visible && activate ? WS_VISIBLE : 0),
+                        400 + offset, 300 + offset, 240, 120, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (visible && !activate) ShowWindow(window, SW_SHOWNOACTIVATE);
     offset += 30;
     if (first == nullptr) first = window;
   };
@@ -67,6 +73,8 @@ int wmain(int argc, wchar_t** argv) {
     } else if (option == L"--load") {
       if (LoadLibraryW(value) == nullptr) return 3;
       ++i;
+    } else if (option == L"--no-activate") {
+      activate = false;
     } else if (option == L"--load-on-message") {
       g_lateLibrary = value;
       ++i;

@@ -125,5 +125,11 @@ TEST(GlyphMeasures, ColourFollowsThemeAndSwitch) {
   EXPECT_EQ(GlyphColor(true, false), 0x661A1A1Au);
 }
 
+TEST(GlyphMeasures, HighContrastTakesTheThemeColourOpaque) {
+  // COLORREF 0x00BBGGRR: yellow text (0x0000FFFF) is ARGB 0xFFFFFF00.
+  EXPECT_EQ(HighContrastGlyphColor(0x0000FFFF), 0xFFFFFF00u);
+  EXPECT_EQ(HighContrastGlyphColor(0x00123456), 0xFF563412u);
+}
+
 }  // namespace
 }  // namespace tesselin

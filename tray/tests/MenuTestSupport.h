@@ -130,10 +130,16 @@ class MenuProbe {
 
 inline HWND FindMenuWindow() { return FindWindowW(L"#32768", nullptr); }
 
+// The notification a right click on the icon gives (version 4): the event
+// and the icon id in lParam, the point in wParam.
+inline void PostContextMenuClick(HWND trayWindow, int x = 320, int y = 240) {
+  PostMessageW(trayWindow, WM_TRAY_NOTIFY, MAKEWPARAM(x, y), MAKELPARAM(WM_CONTEXTMENU, kTrayIconId));
+}
+
 // Opens the tray menu as a right click on the icon does.
 inline bool OpenTrayMenu(HWND trayWindow) {
   SetCursorPos(320, 240);
-  PostMessageW(trayWindow, WM_TRAY_NOTIFY, 1, WM_RBUTTONUP);
+  PostContextMenuClick(trayWindow);
   return PumpUntil([] { return FindMenuWindow() != nullptr && IsWindowVisible(FindMenuWindow()); }, 10000);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tesselin {
 namespace {
 
@@ -29,6 +31,42 @@ TEST(MenuTextsTest, CountsChooseSingularOrPlural) {
 TEST(MenuTextsTest, HotKeyLabelNamesAKeyHeldElsewhere) {
   EXPECT_EQ(HotKeyLabel(u"Ctrl+Shift+Q", true), u"Ctrl+Shift+Q");
   EXPECT_EQ(HotKeyLabel(u"Ctrl+Shift+Q", false), u"Ctrl+Shift+Q (in use by another app)");
+}
+
+TEST(MenuTextsTest, ItemsTakeTheirHotKeyAfterATabAndNoTabWithoutOne) {
+  EXPECT_EQ(WithHotKey(kEnabledItem, u"Ctrl+Shift+Q"), u"&Enabled\tCtrl+Shift+Q");
+  EXPECT_EQ(WithHotKey(kEnabledItem, u""), u"&Enabled");
+  EXPECT_EQ(LearnedWordsItem(3), u"&Learned words (3)");
+  // The stale line escapes the names it joins.
+  EXPECT_EQ(StaleAppsLine(u"R&D Pad"), u"Still on the old version: R&&D Pad");
+}
+
+TEST(MenuTextsTest, AccessKeysAreUniqueWithinEachMenu) {
+  const auto keyOf = [](std::u16string_view text) {
+    const size_t at = text.find(u'&');
+    return at == std::u16string_view::npos || at + 1 >= text.size() ? u'\0'
+                                                                    : static_cast<char16_t>(text[at + 1] | 0x20);
+  };
+  const std::vector<std::u16string> mainItems = {kEnabledItem,         kEnglishItem,        kGermanItem,
+                                                 kExcludedAppsItem,    LearnedWordsItem(0), kStartWithWindowsItem,
+                                                 kShowPopupItem,       kHighlightColorItem, kKeyboardShortcutsItem,
+                                                 kCheckForUpdatesItem, kUpdateNowItem,      kExitItem};
+  std::vector<std::u16string> colors;
+  for (const char16_t* name : {u"White", u"Blue", u"Green", u"Yellow", u"Orange", u"Purple", u"Windows accent color"}) {
+    colors.push_back(HighlightColorItem(name));
+  }
+  colors.push_back(kStrongColorsItem);
+  EXPECT_EQ(colors[6], u"Windows &accent color");
+  for (const std::vector<std::u16string>* menu :
+       std::initializer_list<const std::vector<std::u16string>*>{&mainItems, &colors}) {
+    std::u16string keys;
+    for (const std::u16string& item : *menu) {
+      const char16_t key = keyOf(item);
+      EXPECT_NE(key, u'\0') << std::string(item.begin(), item.end());
+      EXPECT_EQ(keys.find(key), std::u16string::npos) << std::string(item.begin(), item.end());
+      keys += key;
+    }
+  }
 }
 
 TEST(MenuTextsTest, ApplicationTextsEscapeOnlyMenuItems) {

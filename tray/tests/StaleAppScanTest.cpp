@@ -216,12 +216,12 @@ TEST_F(RestartNoticeTest, SilentWhenNothingIsStaleAndNotArmedOnceTheVersionIsRec
   StaleAppScanner scanner;
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr);
   EXPECT_TRUE(ArmRestartNotice(Window(), u"2026.12.21.1200"));
-  EXPECT_EQ(RunRestartNotice(u"2026.12.21.1200", scanner, balloon), RestartNoticeOutcome::NoStamp);
+  EXPECT_EQ(RunRestartNotice(u"2026.12.21.1200", scanner.Scan(), balloon), RestartNoticeOutcome::NoStamp);
   EXPECT_EQ(ReadText(kRestartNoticeVersionValue), u"<missing>");
 
   RegisterTipPath(newDll_);
   StartHolder(u"tray_test_app.exe", u"Up to date", newDll_);
-  EXPECT_EQ(RunRestartNotice(u"2026.12.21.1200", scanner, balloon), RestartNoticeOutcome::Silent);
+  EXPECT_EQ(RunRestartNotice(u"2026.12.21.1200", scanner.Scan(), balloon), RestartNoticeOutcome::Silent);
   EXPECT_EQ(balloons, 0);
   EXPECT_EQ(ReadText(kRestartNoticeVersionValue), u"2026.12.21.1200");
   EXPECT_EQ(ReadText(kRestartNoticeAppsValue), u"");
@@ -240,11 +240,11 @@ TEST_F(RestartNoticeTest, OneBalloonPerVersionAndAFailedBalloonRecordsNothing) {
     shown.emplace_back(title, text);
     return shellTakesIt;
   };
-  EXPECT_EQ(RunRestartNotice(u"2026.12.21.1200", scanner, balloon), RestartNoticeOutcome::BalloonFailed);
+  EXPECT_EQ(RunRestartNotice(u"2026.12.21.1200", scanner.Scan(), balloon), RestartNoticeOutcome::BalloonFailed);
   EXPECT_EQ(ReadText(kRestartNoticeVersionValue), u"<missing>");
 
   shellTakesIt = true;
-  EXPECT_EQ(RunRestartNotice(u"2026.12.21.1200", scanner, balloon), RestartNoticeOutcome::Shown);
+  EXPECT_EQ(RunRestartNotice(u"2026.12.21.1200", scanner.Scan(), balloon), RestartNoticeOutcome::Shown);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].first, u"Kandrel 2026.12.21.1200");
   EXPECT_EQ(shown[1].second,

@@ -1,7 +1,11 @@
-// Under Wine, with the performance counter: the stale-application scan of
-// 50 running applications (half of them holding an older build of the DLL),
-// first pass with an empty cache and cached pass, and the real tray program
-// from the icon's click to its menu on screen (that includes a scan).
+// Under Wine, with the performance counter, among 50 running applications
+// (half of them holding an older build of the DLL):
+// - the stale-application scan, first pass with an empty cache and cached;
+// - the real tray program from the icon's click to its menu on screen,
+//   right after its start (its first scan, with an empty cache, running) and
+//   warm (20 clicks each);
+// - how long the main window takes to answer a sent message while a scan
+//   runs (the first one after start, and those each menu asks for).
 #include <windows.h>
 
 
@@ -10,8 +14,9 @@
 #include <vector>
 
 #include "tray/tests/AppChildren.h"
-#include "tray/win/StaleAppScan.h"
 #include "tray/tests/TrayTestSupport.h"
+#include "tray/win/OpenApps.h"
+#include "tray/win/StaleAppScan.h"
 
 namespace tesselin {
 namespace {
@@ -38,6 +43,100 @@ void Measure(const char* name, int runs, Call call) {
   }
   std::sort(times.begin(), times.end());
   std::printf("%-44s median %8.2f ms   max %8.2f ms   (%d runs)\n", name, times[times.size() / 2], times.back(), runs);
+}
+
+void Report(const char* name, std::vector<double> times) {
+  if (times.empty()) {
+    std::printf("%-44s no samples\n", name);
+    return;
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("%-44s median %8.2f ms   max %8.2f ms   (%zu runs)\n", name, times[times.size() / 2], times.back(),
+              times.size());
+}
+
+bool MenuShown() {
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  return menu != nullptr && IsWindowVisible(menu);
+}
+
+// From the posted click to the menu window on screen; then closed again.
+double OneClick(HWND window) {
+  LARGE_INTEGER start, end;
+  QueryPerformanceCounter(&start);
+  PostMessageW(window, WM_TRAY_NOTIFY, MAKEWPARAM(320, 240), MAKELPARAM(WM_CONTEXTMENU, kTrayIconId));
+  PumpUntil(MenuShown);
+  QueryPerformanceCounter(&end);
+  PostMessageW(window, WM_CANCELMODE, 0, 0);
+  PumpUntil([] { return !MenuShown(); });
+  return Millis(start, end);
+}
+
+// A fresh program each time, clicked as soon as its start-up is through.
+std::vector<double> FirstClicks(int runs) {
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
+    TrayProcess tray;
+    if (!tray.Start() || !tray.WaitUntilRunning() || !WaitForMessageLoop()) {
+      std::printf("  run %d: the tray did not come up\n", run);
+      break;
+    }
+    times.push_back(OneClick(FindTrayWindow()));
+    if (const int code = tray.Stop(); code != 0) std::printf("  run %d: the tray ended with %d\n", run, code);
+  }
+  return times;
+}
+
+void ClickToMenu(int runs, const std::u16string& registeredDll) {
+  // Empty cache: the first scan goes on while the first menu opens.
+  Report("click to menu shown, empty cache", FirstClicks(runs));
+  // For comparison, what a first menu costs with no scan at all (no DLL
+  // registered): the part of the figure above that is not the scan's.
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr);
+  Report("  (first menu of a fresh program, no scan)", FirstClicks(runs / 2));
+  RegSetKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr, REG_SZ, WidePtr(registeredDll),
+                  static_cast<DWORD>((registeredDll.size() + 1) * sizeof(char16_t)));
+
+  TrayProcess tray;
+  if (!tray.Start() || !tray.WaitUntilRunning()) return;
+  PumpFor(3000);  // the first scan has filled the cache
+  std::vector<double> warm;
+  for (int run = 0; run < runs; ++run) {
+    warm.push_back(OneClick(FindTrayWindow()));
+    PumpFor(50);
+  }
+  Report("click to menu shown, warm cache", warm);
+  tray.Stop();
+}
+
+// Sent messages every 10 ms for the first 3 s after start (the first scan
+// runs then), and for 1 s after each of 5 menus (each asks for a scan).
+void AnswerDuringScans() {
+  TrayProcess tray;
+  if (!tray.Start()) return;
+  PumpUntil([] { return FindTrayWindow() != nullptr; });
+  HWND window = FindTrayWindow();
+  std::vector<double> answers;
+  auto sample = [&](DWORD milliseconds) {
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    while (GetTickCount64() < end) {
+      LARGE_INTEGER start, done;
+      DWORD_PTR result = 0;
+      QueryPerformanceCounter(&start);
+      if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result)) {
+        QueryPerformanceCounter(&done);
+        answers.push_back(Millis(start, done));
+      }
+      Sleep(10);
+    }
+  };
+  sample(3000);
+  for (int menu = 0; menu < 5; ++menu) {
+    OneClick(window);
+    sample(1000);
+  }
+  Report("sent message answered, scans running", answers);
+  tray.Stop();
 }
 
 int Run() {
@@ -73,33 +172,10 @@ int Run() {
   cached.ScanAppsHoldingTip();
   Measure("scan of 50 applications, cached", 50, [&] { cached.ScanAppsHoldingTip(); });
   std::printf("  (%zu applications hold a build of the DLL)\n", found);
+  Measure("open applications listed (the menu's list)", 50, [&] { ListOpenApps(); });
 
-  TrayProcess tray;
-  if (tray.Start() && tray.WaitUntilRunning()) {
-    HWND window = FindTrayWindow();
-    std::vector<double> times;
-    for (int run = 0; run < 10; ++run) {
-      LARGE_INTEGER start, end;
-      QueryPerformanceCounter(&start);
-      PostMessageW(window, WM_TRAY_NOTIFY, 1, WM_RBUTTONUP);
-      PumpUntil([] {
-        HWND menu = FindWindowW(L"#32768", nullptr);
-        return menu != nullptr && IsWindowVisible(menu);
-      });
-      QueryPerformanceCounter(&end);
-      times.push_back(Millis(start, end));
-      PostMessageW(FindWindowW(L"#32768", nullptr), WM_KEYDOWN, VK_ESCAPE, 0);
-      PumpUntil([] {
-        HWND menu = FindWindowW(L"#32768", nullptr);
-        return menu == nullptr || !IsWindowVisible(menu);
-      });
-      PumpFor(100);
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("%-44s median %8.2f ms   max %8.2f ms   (10 runs)\n", "tray icon click to menu shown (50 apps)",
-                times[times.size() / 2], times.back());
-  }
-  tray.Stop();
+  ClickToMenu(20, dll);
+  AnswerDuringScans();
   children.EndAll();
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr);
   return 0;

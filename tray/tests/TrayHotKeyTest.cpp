@@ -201,9 +201,10 @@ TEST_F(TrayProcessTest, PressedHotKeysAndOneTakenByAnotherProgram) {
   // This process holds Ctrl+Shift+Q: the tray cannot have it and runs on.
   ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_SHIFT | MOD_NOREPEAT, 'Q'));
   StartTray();
-  // Ctrl+Shift+W is the tray's once its start-up has come that far; then
-  // pressing it switches the language.
-  EXPECT_TRUE(PumpUntil([] { return !HotKeyIsFree('W'); }));
+  // Ctrl+Shift+W is the tray's once its start-up is through; then pressing
+  // it switches the language.
+  ASSERT_TRUE(WaitForMessageLoop());
+  EXPECT_FALSE(HotKeyIsFree('W'));
   PressKeys('W');
   EXPECT_TRUE(PumpUntil([&] { return State().language == 1; }, 3000));
   EXPECT_TRUE(PumpUntil([] { return LabelShows(L"German"); }, 2000));

@@ -10,6 +10,7 @@
 #include "tray/RunningVersion.h"
 #include "tray/tests/AppChildren.h"
 #include "tray/tests/MenuTestSupport.h"
+#include "tray/win/StaleAppScan.h"
 
 namespace tesselin {
 namespace {
@@ -85,29 +86,30 @@ TEST_F(TrayMenuTest, MainMenuShowsTheSettingsAsStoredAndAHotKeyHeldElsewhere) {
   const ProbedMenu menu = OpenMenu();
   EXPECT_TRUE(SaveScreenshot(u"menu-main.png"));
   const std::vector<ProbedItem> items = ItemsUnder(menu);
-  EXPECT_EQ(Texts(items), (std::vector<std::string>{"Enabled\tCtrl+Shift+Q (in use by another app)", "---",
-                                                    "English\tCtrl+Shift+W", "German\tCtrl+Shift+W", "---",
-                                                    "Excluded apps", "Learned words", "---", "Start with Windows",
-                                                    "Show popup", "Highlight color", "Check for updates", "Update now",
-                                                    "---", "Version " + Narrow(std::u16string(kRunningVersion)), "Exit"}));
-  ASSERT_EQ(items.size(), 16u);
+  EXPECT_EQ(Texts(items),
+            (std::vector<std::string>{"&Enabled\tCtrl+Shift+Q (in use by another app)", "---", "E&nglish\tCtrl+Shift+W",
+                                      "&German\tCtrl+Shift+W", "---", "Excluded &apps", "&Learned words", "---",
+                                      "&Start with Windows", "Show &popup", "&Highlight color", "&Keyboard shortcuts",
+                                      "&Check for updates", "&Update now", "---",
+                                      "Version " + Narrow(std::u16string(kRunningVersion)), "E&xit"}));
+  ASSERT_EQ(items.size(), 17u);
   EXPECT_TRUE(items[0].Has('C'));
   EXPECT_EQ(items[0].id, 1005u);
   EXPECT_FALSE(items[2].Has('C'));
   EXPECT_TRUE(items[3].Has('C'));
-  EXPECT_TRUE(items[5].Has('P') && items[6].Has('P') && items[10].Has('P'));
+  EXPECT_TRUE(items[5].Has('P') && items[6].Has('P') && items[10].Has('P') && items[11].Has('P'));
   EXPECT_FALSE(items[8].Has('C'));
   EXPECT_FALSE(items[9].Has('C'));
-  EXPECT_TRUE(items[11].Has('C'));
-  EXPECT_EQ(items[12].id, 1014u);
-  EXPECT_TRUE(items[14].Has('G'));
-  EXPECT_EQ(items[15].id, 1004u);
+  EXPECT_TRUE(items[12].Has('C'));
+  EXPECT_EQ(items[13].id, 1014u);
+  EXPECT_TRUE(items[15].Has('G'));
+  EXPECT_EQ(items[16].id, 1004u);
   // No learned words yet.
-  EXPECT_EQ(Texts(ItemsUnder(menu, "Learned words")),
+  EXPECT_EQ(Texts(ItemsUnder(menu, "&Learned words")),
             (std::vector<std::string>{"No learned words yet", "Keep a word twice (Backspace after a correction),",
                                       "or type a new word 3 times"}));
-  for (const ProbedItem& item : ItemsUnder(menu, "Learned words")) EXPECT_TRUE(item.Has('G'));
-  OpenSubmenu("Learned words");
+  for (const ProbedItem& item : ItemsUnder(menu, "&Learned words")) EXPECT_TRUE(item.Has('G'));
+  OpenSubmenu("&Learned words");
   EXPECT_TRUE(SaveScreenshot(u"menu-learned-0.png"));
   CloseMenu();
   UnregisterHotKey(holder, 7);
@@ -118,11 +120,98 @@ TEST_F(TrayMenuTest, MainMenuShowsTheSettingsAsStoredAndAHotKeyHeldElsewhere) {
   PostMessageW(FindTrayWindow(), WM_COMMAND, 1006, 0);
   PumpFor(300);
   const std::vector<ProbedItem> again = ItemsUnder(OpenMenu());
-  ASSERT_EQ(again.size(), 16u);
+  ASSERT_EQ(again.size(), 17u);
   EXPECT_TRUE(again[2].Has('C'));
   EXPECT_FALSE(again[3].Has('C'));
   EXPECT_TRUE(again[9].Has('C'));
   CloseMenu();
+}
+
+TEST_F(TrayMenuTest, TwoClicksInARowGiveOneMenu) {
+  StartTray();
+  // A double click: the second notification arrives while the first menu
+  // is being built or shown.
+  PostContextMenuClick(FindTrayWindow());
+  PostContextMenuClick(FindTrayWindow());
+  ASSERT_TRUE(PumpUntil([] { return FindMenuWindow() != nullptr && IsWindowVisible(FindMenuWindow()); }));
+  // The probe's request is posted after both clicks: when it is answered,
+  // the second click has been handled.
+  EXPECT_EQ(probe_.OpenCount(), 1u);
+  EXPECT_EQ(ItemsUnder(probe_.ReadMain()).size(), 17u);
+  CloseMenu();
+  EXPECT_EQ(probe_.OpenCount(), 0u);
+  // The next click opens a menu again.
+  OpenMenu();
+  EXPECT_EQ(probe_.OpenCount(), 1u);
+  CloseMenu();
+}
+
+TEST_F(TrayMenuTest, KeyboardShortcutsOfferEachHotKeysChoicesAndOff) {
+  // Another program holds one of the offered combinations.
+  HWND holder = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(RegisterHotKey(holder, 7, MOD_CONTROL | MOD_ALT | MOD_SHIFT | MOD_NOREPEAT, 'L'));
+  StartTray();
+
+  ProbedMenu menu = OpenMenu();
+  // The menu in its normal state (both hot keys the program's own).
+  EXPECT_TRUE(SaveScreenshot(u"menu-normal.png"));
+  EXPECT_EQ(ItemsUnder(menu)[0].text, "&Enabled\tCtrl+Shift+Q");
+  std::vector<ProbedItem> shortcuts = ItemsUnder(menu, "&Keyboard shortcuts");
+  EXPECT_EQ(Texts(shortcuts),
+            (std::vector<std::string>{"Turn autocorrect on or off", "Ctrl+Shift+Q", "Ctrl+Alt+Shift+A",
+                                      "Ctrl+Alt+Shift+K", "Off", "---", "Switch language", "Ctrl+Shift+W",
+                                      "Ctrl+Alt+Shift+L (in use by another app)", "Ctrl+Alt+Shift+G", "Off"}));
+  ASSERT_EQ(shortcuts.size(), 11u);
+  EXPECT_TRUE(shortcuts[0].Has('G'));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(shortcuts[1 + i].id, 1200u + i);
+    EXPECT_EQ(shortcuts[7 + i].id, 1210u + i);
+    // The radio marks the combination in use.
+    EXPECT_EQ(shortcuts[1 + i].Has('C'), i == 0) << i;
+    EXPECT_EQ(shortcuts[7 + i].Has('C'), i == 0) << i;
+  }
+  OpenSubmenu("&Keyboard shortcuts");
+  EXPECT_TRUE(SaveScreenshot(u"menu-keyboard-shortcuts.png"));
+  // Off for the first hot key, chosen with the keyboard.
+  ASSERT_TRUE(HighlightItem(probe_, "Off"));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitMenuClosed());
+  PumpFor(300);
+
+  menu = OpenMenu();
+  EXPECT_EQ(ItemsUnder(menu)[0].text, "&Enabled");
+  shortcuts = ItemsUnder(menu, "&Keyboard shortcuts");
+  ASSERT_EQ(shortcuts.size(), 11u);
+  EXPECT_TRUE(shortcuts[4].Has('C'));
+  EXPECT_FALSE(shortcuts[1].Has('C'));
+  CloseMenu();
+  // The freed combination is anyone's now.
+  EXPECT_TRUE(RegisterHotKey(holder, 8, MOD_CONTROL | MOD_SHIFT | MOD_NOREPEAT, 'Q'));
+  UnregisterHotKey(holder, 8);
+  UnregisterHotKey(holder, 7);
+  DestroyWindow(holder);
+}
+
+TEST_F(TrayMenuTest, BalloonsOnTheScreen) {
+  // Photographed on Wine's own notification area (a balloon shows about
+  // 4 s after it was set); what they say is checked in TrayAnswersTest.
+  // First the registered DLL without its dictionaries, said at start.
+  const std::u16string folder = TempFilePath(u"tesselin-balloon-shot\\");
+  CreateDirectoryW(WidePtr(folder), nullptr);
+  ASSERT_TRUE(WriteBytes(folder + u"TesselinTIP.dll", "MZ"));
+  const std::u16string dll = folder + u"TesselinTIP.dll";
+  RegSetKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr, REG_SZ, WidePtr(dll),
+                  static_cast<DWORD>((dll.size() + 1) * sizeof(char16_t)));
+  StartTray();
+  PumpFor(4500);
+  EXPECT_TRUE(SaveScreenshot(u"balloon-dictionaries-missing.png"));
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, TipRegistrationKey().c_str(), nullptr);
+  DeleteFileW(WidePtr(dll));
+  RemoveDirectoryW(WidePtr(folder));
+  // Then a second start.
+  EXPECT_EQ(TrayProcess::RunToEnd(u""), 0);
+  PumpFor(4500);
+  EXPECT_TRUE(SaveScreenshot(u"balloon-already-running.png"));
 }
 
 TEST_F(TrayMenuTest, HighlightColorsAreRadioItemsWithSwatchesAndWhiteGraysStrong) {
@@ -130,9 +219,9 @@ TEST_F(TrayMenuTest, HighlightColorsAreRadioItemsWithSwatchesAndWhiteGraysStrong
   SetDword(L"HighlightStrong", 1);
   StartTray();
   ProbedMenu menu = OpenMenu();
-  std::vector<ProbedItem> colors = ItemsUnder(menu, "Highlight color");
-  EXPECT_EQ(Texts(colors), (std::vector<std::string>{"White", "Blue", "Green", "Yellow", "Orange", "Purple",
-                                                     "Windows accent color", "---", "Strong colors"}));
+  std::vector<ProbedItem> colors = ItemsUnder(menu, "&Highlight color");
+  EXPECT_EQ(Texts(colors), (std::vector<std::string>{"&White", "&Blue", "&Green", "&Yellow", "&Orange", "&Purple",
+                                                     "Windows &accent color", "---", "&Strong colors"}));
   ASSERT_EQ(colors.size(), 9u);
   for (int row = 0; row < 7; ++row) {
     EXPECT_EQ(colors[row].id, 1100u + row);
@@ -148,8 +237,8 @@ TEST_F(TrayMenuTest, HighlightColorsAreRadioItemsWithSwatchesAndWhiteGraysStrong
 
   // Yellow chosen from the submenu with the keyboard.
   OpenMenu();
-  OpenSubmenu("Highlight color");
-  ASSERT_TRUE(HighlightItem(probe_, "Yellow"));
+  OpenSubmenu("&Highlight color");
+  ASSERT_TRUE(HighlightItem(probe_, "&Yellow"));
   EXPECT_TRUE(SaveScreenshot(u"menu-colors.png"));
   PressKey(VK_RETURN);
   ASSERT_TRUE(WaitMenuClosed());
@@ -157,7 +246,7 @@ TEST_F(TrayMenuTest, HighlightColorsAreRadioItemsWithSwatchesAndWhiteGraysStrong
   const HighlightSetting chosen = ReadHighlightSetting();
   EXPECT_EQ(chosen.index, 3);
   EXPECT_TRUE(chosen.strong);
-  colors = ItemsUnder(OpenMenu(), "Highlight color");
+  colors = ItemsUnder(OpenMenu(), "&Highlight color");
   ASSERT_EQ(colors.size(), 9u);
   EXPECT_TRUE(colors[3].Has('C'));
   EXPECT_FALSE(colors[0].Has('C'));
@@ -177,7 +266,7 @@ TEST_F(TrayMenuTest, LearnedWordsNewestFirstWithOlderPastTwenty) {
     // apostrophes and hyphens only; menu escaping is shown with "R&D Test Pad".)
     ASSERT_TRUE(WriteBytes(LearnedWordsPath(), LearnedFile(c.words - 1) + "e-mail\ne-mail\nonce\n"));
     const ProbedMenu menu = OpenMenu();
-    const std::string title = "Learned words (" + std::to_string(c.words) + ")";
+    const std::string title = "&Learned words (" + std::to_string(c.words) + ")";
     const std::vector<ProbedItem> words = ItemsUnder(menu, title);
     ASSERT_FALSE(words.empty()) << title << " in " << ::testing::PrintToString(Texts(ItemsUnder(menu)));
     EXPECT_EQ(words[0].text, "Click words to forget them");
@@ -189,10 +278,10 @@ TEST_F(TrayMenuTest, LearnedWordsNewestFirstWithOlderPastTwenty) {
     EXPECT_EQ(words[20].text, "word" + std::to_string(c.words - 20));
     EXPECT_EQ(words[20].id, 3019u);
     if (c.words == 20) {
-      EXPECT_EQ(Texts({words.begin() + 21, words.end()}), (std::vector<std::string>{"---", "Forget all..."}));
+      EXPECT_EQ(Texts({words.begin() + 21, words.end()}), (std::vector<std::string>{"---", "&Forget all..."}));
     } else {
       EXPECT_EQ(Texts({words.begin() + 21, words.end()}),
-                (std::vector<std::string>{"Older (1)", "---", "Forget all..."}));
+                (std::vector<std::string>{"Older (1)", "---", "&Forget all..."}));
       const std::vector<ProbedItem> older = ItemsUnder(menu, "Older (1)");
       EXPECT_EQ(Texts(older), (std::vector<std::string>{"word0"}));
       ASSERT_EQ(older.size(), 1u);
@@ -213,23 +302,23 @@ TEST_F(TrayMenuTest, MarkedWordsAreForgottenTogetherWhenTheMenuClosesAndUnmarked
 
   // Mark one and unmark it again: nothing is forgotten.
   OpenMenu();
-  OpenSubmenu("Learned words (5)");
+  OpenSubmenu("&Learned words (5)");
   ASSERT_TRUE(HighlightItem(probe_, "word3"));
   PressKey(VK_RETURN);
-  EXPECT_EQ(ItemsUnder(probe_.ReadMain(), "Learned words (5)")[2].bitmap, "restore");
+  EXPECT_EQ(ItemsUnder(probe_.ReadMain(), "&Learned words (5)")[2].bitmap, "restore");
   PressKey(VK_RETURN);
-  EXPECT_EQ(ItemsUnder(probe_.ReadMain(), "Learned words (5)")[2].bitmap, "close");
+  EXPECT_EQ(ItemsUnder(probe_.ReadMain(), "&Learned words (5)")[2].bitmap, "close");
   CloseMenu();
   EXPECT_EQ(ReadBytes(LearnedWordsPath()), file);
 
   // Three marked, closed with Escape: all three go in one rewrite.
   OpenMenu();
-  OpenSubmenu("Learned words (5)");
+  OpenSubmenu("&Learned words (5)");
   for (const char* word : {"word4", "word2", "word0"}) {
     ASSERT_TRUE(HighlightItem(probe_, word)) << word;
     PressKey(VK_RETURN);
   }
-  const std::vector<ProbedItem> marked = ItemsUnder(probe_.ReadMain(), "Learned words (5)");
+  const std::vector<ProbedItem> marked = ItemsUnder(probe_.ReadMain(), "&Learned words (5)");
   ASSERT_GE(marked.size(), 6u);
   EXPECT_TRUE(marked[1].Has('G'));
   EXPECT_EQ(marked[1].bitmap, "restore");
@@ -242,7 +331,7 @@ TEST_F(TrayMenuTest, MarkedWordsAreForgottenTogetherWhenTheMenuClosesAndUnmarked
   // A click marks a word too and keeps the menu open; one marked word is
   // named when the menu closes.
   OpenMenu();
-  OpenSubmenu("Learned words (2)");
+  OpenSubmenu("&Learned words (2)");
   ProbedItem word3;
   for (const ProbedItem& item : ItemsUnder(InnermostMenu(probe_))) {
     if (item.text == "word3") word3 = item;
@@ -250,7 +339,7 @@ TEST_F(TrayMenuTest, MarkedWordsAreForgottenTogetherWhenTheMenuClosesAndUnmarked
   ASSERT_GT(word3.rect.bottom, word3.rect.top) << "no rectangle for word3";
   ClickAt(word3.rect);
   ASSERT_TRUE(FindMenuWindow() && IsWindowVisible(FindMenuWindow()));
-  EXPECT_EQ(ItemsUnder(probe_.ReadMain(), "Learned words (2)")[1].bitmap, "restore");
+  EXPECT_EQ(ItemsUnder(probe_.ReadMain(), "&Learned words (2)")[1].bitmap, "restore");
   CloseMenu();
   EXPECT_EQ(ReadBytes(LearnedWordsPath()), "word1\nword1\n");
   EXPECT_TRUE(PumpUntil([] { return OsdText() == "Forgotten: word3"; }, 3000)) << OsdText();
@@ -273,8 +362,10 @@ TEST_F(TrayMenuTest, ForgetAllAsksWithTheCountAndEmptiesTheFile) {
 }
 
 TEST_F(TrayMenuTest, ExcludedAppsOffersTheLastApplicationListsOpenOnesOnceAndTheExcludedRest) {
-  ASSERT_NE(children_.Start(u"tray_test_app.exe", u"--window \"Pad A\" --window \"Pad B\""), 0u);
-  ASSERT_NE(children_.Start(u"tool.exe", u"--class ConsoleWindowClass \"Console\""), 0u);
+  // Shown without activation: a late activation of one of them would take
+  // the foreground from the tool before the tray reads it.
+  ASSERT_NE(children_.Start(u"tray_test_app.exe", u"--no-activate --window \"Pad A\" --window \"Pad B\""), 0u);
+  ASSERT_NE(children_.Start(u"tool.exe", u"--no-activate --class ConsoleWindowClass \"Console\""), 0u);
   ASSERT_NE(WaitForWindow(u"Pad B"), nullptr);
   ASSERT_NE(WaitForWindow(u"Console"), nullptr);
   // The application in front when the tray starts is the last one used.
@@ -288,7 +379,7 @@ TEST_F(TrayMenuTest, ExcludedAppsOffersTheLastApplicationListsOpenOnesOnceAndThe
   StartTray();
 
   ProbedMenu menu = OpenMenu();
-  std::vector<ProbedItem> apps = ItemsUnder(menu, "Excluded apps");
+  std::vector<ProbedItem> apps = ItemsUnder(menu, "Excluded &apps");
   ASSERT_GE(apps.size(), 6u);
   EXPECT_EQ(apps[0].text, "Exclude: tool");
   EXPECT_EQ(apps[0].id, 2000u);
@@ -303,7 +394,7 @@ TEST_F(TrayMenuTest, ExcludedAppsOffersTheLastApplicationListsOpenOnesOnceAndThe
   EXPECT_EQ(apps.back().text, "Excluded, not open (22)");
   EXPECT_EQ(ItemsUnder(menu, "Excluded, not open (22)").size(), 22u);
   EXPECT_EQ(ItemsUnder(menu, "Excluded, not open (22)")[0].text, "1Password");
-  OpenSubmenu("Excluded apps");
+  OpenSubmenu("Excluded &apps");
   EXPECT_TRUE(SaveScreenshot(u"menu-excluded-apps.png"));
 
   // Choosing the first item excludes the tool.
@@ -313,7 +404,7 @@ TEST_F(TrayMenuTest, ExcludedAppsOffersTheLastApplicationListsOpenOnesOnceAndThe
   EXPECT_TRUE(PumpUntil([] { return IsExcluded(u"tool.exe"); }));
   EXPECT_TRUE(PumpUntil([] { return OsdText() == "Autocorrect off in tool"; }, 3000)) << OsdText();
 
-  apps = ItemsUnder(OpenMenu(), "Excluded apps");
+  apps = ItemsUnder(OpenMenu(), "Excluded &apps");
   ASSERT_GE(apps.size(), 6u);
   EXPECT_EQ(apps[0].text, "Include again: tool");
   EXPECT_EQ(apps[5].text, "tool");

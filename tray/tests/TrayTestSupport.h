@@ -107,6 +107,29 @@ class TrayProcess {
   UniqueHandle process_;
 };
 
+// Waits until the running tray's message loop takes posted messages, which
+// it does only once start-up is through (its last steps register the hot
+// keys): a posted toggle of Enabled shows in the block, and a second one
+// puts it back. Probing a hot key before that could take it from the tray
+// while it registers it.
+inline bool WaitForMessageLoop(DWORD timeoutMs = 10000) {
+  HWND window = FindTrayWindow();
+  LanguageState state;
+  if (window == nullptr || !ReadState(state)) return false;
+  const uint32_t was = state.enabled;
+  for (bool flipped : {true, false}) {
+    PostMessageW(window, WM_COMMAND, ID_ENABLED, 0);
+    const bool seen = PumpUntil(
+        [&] {
+          LanguageState now;
+          return ReadState(now) && (now.enabled != was) == flipped;
+        },
+        timeoutMs);
+    if (!seen) return false;
+  }
+  return true;
+}
+
 inline bool SetDword(const wchar_t* name, DWORD value) {
   return RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Tesselin", name, REG_DWORD, &value, sizeof value) ==
          ERROR_SUCCESS;

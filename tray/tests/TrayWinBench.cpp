@@ -73,9 +73,9 @@ void BenchRefresh() {
     });
   }
   TrayIcon icon(window);
-  icon.RefreshTrayIcon();
+  icon.RefreshTrayIcon(true, false);
   icon.Add();
-  Measure("RefreshTrayIcon (Wine's own taskbar)", 500, [&] { icon.RefreshTrayIcon(); });
+  Measure("RefreshTrayIcon (Wine's own taskbar)", 500, [&] { icon.RefreshTrayIcon(true, false); });
   icon.Delete();
   DestroyWindow(window);
 }

@@ -43,6 +43,19 @@ class SingleInstance {
   bool first_ = false;
 };
 
+// A second start tells the running program to show where it is; it may
+// still be starting, so its window is looked for a little while.
+void AskRunningInstanceToShowItself() {
+  const UINT message = RegisterWindowMessageW(kShowRunningMessageName);
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (HWND window = FindWindowW(kTrayWindowClass, nullptr)) {
+      PostMessageW(window, message, 0, 0);
+      return;
+    }
+    Sleep(100);
+  }
+}
+
 int RunTray(HINSTANCE instance) {
   const TrayCommandLine commandLine = ParseTrayCommandLine(ArgumentsAfterProgram());
   if (commandLine.writeStaleAppsReport) {
@@ -50,7 +63,10 @@ int RunTray(HINSTANCE instance) {
     return 0;
   }
   SingleInstance instanceLock;
-  if (!instanceLock.First()) return 0;
+  if (!instanceLock.First()) {
+    AskRunningInstanceToShowItself();
+    return 0;
+  }
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
 
   TrayApp app;

@@ -3,6 +3,8 @@
 #include <dwmapi.h>
 
 #include <array>
+#include <map>
+#include <mutex>
 
 #include "common/AppKey.h"
 #include "common/KnownApps.h"
@@ -47,6 +49,26 @@ bool IsCloaked(HWND window) {
   DWORD cloaked = 0;
   // A failed query (as under systems without a compositor) counts as not cloaked.
   return SUCCEEDED(DwmGetWindowAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) && cloaked != 0;
+}
+
+// Reading a version resource costs a file open and a parse; an
+// executable's description does not change while it runs, so both threads
+// that identify windows (the UI thread and the scan worker) share one
+// answer per path for the process's life. Never destroyed: the worker may
+// still be scanning while the process exits.
+std::u16string CachedFileDescriptionOf(const std::u16string& path) {
+  struct Cache {
+    std::mutex mutex;
+    std::map<std::u16string, std::u16string> descriptions;
+  };
+  static Cache* const cache = new Cache;
+  {
+    std::lock_guard<std::mutex> lock(cache->mutex);
+    if (const auto found = cache->descriptions.find(path); found != cache->descriptions.end()) return found->second;
+  }
+  std::u16string description = FileDescriptionOf(path);
+  std::lock_guard<std::mutex> lock(cache->mutex);
+  return cache->descriptions.emplace(path, std::move(description)).first->second;
 }
 
 BOOL CALLBACK CollectOpenApp(HWND window, LPARAM context) {
@@ -104,7 +126,7 @@ std::optional<AppIdentity> IdentifyWindow(HWND window) {
   AppIdentity identity{AppKeyFromPath(path), {}};
   if (identity.key == u"applicationframehost.exe") return std::nullopt;
   identity.displayName = KnownAppDisplayName(identity.key);
-  if (identity.displayName.empty()) identity.displayName = FileDescriptionOf(path);
+  if (identity.displayName.empty()) identity.displayName = CachedFileDescriptionOf(path);
   if (identity.displayName.empty()) identity.displayName = DisplayNameFromKey(identity.key);
   return identity;
 }

@@ -5,16 +5,19 @@
 #include "common/win/WinHandles.h"
 #include "tray/DpiScale.h"
 #include "tray/OsdGeometry.h"
+#include "tray/win/TrayIcon.h"
+#include "tray/win/UiThread.h"
+#include "tray/win/WindowProcedure.h"
 
 namespace tesselin {
 namespace {
 
 // The window class is registered once per process.
-bool RegisterOsdClass(WNDPROC procedure) {
-  static const bool registered = [procedure] {
+bool RegisterOsdClass() {
+  static const bool registered = [] {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
+    windowClass.lpfnWndProc = WindowProcedureOf<Osd>;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kOsdWindowClass;
@@ -37,7 +40,7 @@ Osd::~Osd() {
 
 bool Osd::EnsureWindow() {
   if (window_) return true;
-  if (!RegisterOsdClass(WindowProc)) return false;
+  if (!RegisterOsdClass()) return false;
   window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE,
                             kOsdWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr),
                             this);
@@ -47,6 +50,7 @@ bool Osd::EnsureWindow() {
 }
 
 void Osd::Show(const std::u16string& text) {
+  TESSELIN_ASSERT_UI_THREAD();
   if (!EnsureWindow()) return;
   text_ = text;
   SetWindowTextW(window_, WidePtr(text_));
@@ -89,29 +93,26 @@ void Osd::Paint() {
   HDC dc = BeginPaint(window_, &paint);
   RECT client;
   GetClientRect(window_, &client);
-  const HBRUSH background = CreateSolidBrush(RGB(32, 32, 32));
-  FillRect(dc, &client, background);
-  DeleteObject(background);
+  // A high-contrast theme gives its own window colours.
+  const bool contrast = HighContrastOn();
+  {
+    GdiObject<HBRUSH> background(CreateSolidBrush(contrast ? GetSysColor(COLOR_WINDOW) : RGB(32, 32, 32)));
+    FillRect(dc, &client, background.Get());
+  }
   const HGDIOBJ old = SelectObject(dc, font_.Get());
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(255, 255, 255));
+  SetTextColor(dc, contrast ? GetSysColor(COLOR_WINDOWTEXT) : RGB(255, 255, 255));
   DrawTextW(dc, WidePtr(text_), static_cast<int>(text_.size()), &client,
             DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(dc, old);
   EndPaint(window_, &paint);
 }
 
-LRESULT CALLBACK Osd::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  auto* osd = reinterpret_cast<Osd*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+LRESULT Osd::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
-      if (osd) {
-        osd->Paint();
+      if (window == window_) {
+        Paint();
         return 0;
       }
       break;

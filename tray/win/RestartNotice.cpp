@@ -36,10 +36,10 @@ bool ArmRestartNotice(HWND window, std::u16string_view version) {
   return SetTimer(window, RESTART_NOTICE_TIMER, kRestartNoticeDelayMs, nullptr) != 0;
 }
 
-RestartNoticeOutcome RunRestartNotice(std::u16string_view version, StaleAppScanner& scanner,
+RestartNoticeOutcome RunRestartNotice(std::u16string_view version, const StaleScan& scan,
                                       const NoticeBalloon& showBalloon) {
-  if (!RegisteredTipStamp()) return RestartNoticeOutcome::NoStamp;
-  const std::vector<AppIdentity> stale = scanner.ListStaleApps();
+  if (!scan.registeredStamp) return RestartNoticeOutcome::NoStamp;
+  const std::vector<AppIdentity> stale = scan.OlderApps();
   const std::u16string joined = JoinAppNames(stale);
   if (stale.empty()) {
     RecordNotice(version, joined);

@@ -29,10 +29,10 @@ using NoticeBalloon = std::function<bool(const std::u16string& title, const std:
 
 enum class RestartNoticeOutcome { NoStamp, Silent, Shown, BalloonFailed };
 
-// The timer's work, after KillTimer: nothing without a registered stamp;
-// the version recorded silently when nothing is stale; otherwise a balloon,
-// and the version recorded only when the balloon was shown.
-RestartNoticeOutcome RunRestartNotice(std::u16string_view version, StaleAppScanner& scanner,
+// The notice's work once the scan its timer asked for is in: nothing without
+// a registered stamp; the version recorded silently when nothing is stale;
+// otherwise a balloon, and the version recorded only when it was shown.
+RestartNoticeOutcome RunRestartNotice(std::u16string_view version, const StaleScan& scan,
                                       const NoticeBalloon& showBalloon);
 
 }  // namespace tesselin

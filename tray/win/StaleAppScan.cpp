@@ -24,7 +24,9 @@ uint64_t CreationTimeOf(HANDLE process, bool& ok) {
 }
 
 // The first module named like the DLL, judged by its header in memory.
-TipHold ExamineModules(HANDLE process, const ModuleStamp& registered) {
+// `pause` runs before each module's name is read (each read is a trip to
+// the other process).
+TipHold ExamineModules(HANDLE process, const ModuleStamp& registered, const std::function<void()>& pause) {
   std::array<HMODULE, kMaxModules> modules{};
   DWORD needed = 0;
   if (!K32EnumProcessModulesEx(process, modules.data(), sizeof modules, &needed, LIST_MODULES_64BIT)) {
@@ -32,6 +34,7 @@ TipHold ExamineModules(HANDLE process, const ModuleStamp& registered) {
   }
   const DWORD count = std::min<DWORD>(needed / sizeof(HMODULE), kMaxModules);
   for (DWORD i = 0; i < count; ++i) {
+    if (pause) pause();
     wchar_t baseName[260] = {};
     if (K32GetModuleBaseNameW(process, modules[i], baseName, static_cast<DWORD>(std::size(baseName))) == 0) continue;
     if (CompareStringOrdinal(baseName, -1, kTipModuleName, -1, TRUE) != CSTR_EQUAL) continue;
@@ -76,7 +79,8 @@ std::optional<ModuleStamp> FileModuleStamp(const std::u16string& path) {
 
 std::optional<ModuleStamp> RegisteredTipStamp() { return FileModuleStamp(RegisteredTipPath()); }
 
-TipHold StaleAppScanner::CheckProcess(DWORD processId, const ModuleStamp& registered) {
+TipHold StaleAppScanner::CheckProcess(DWORD processId, const ModuleStamp& registered,
+                                      const std::function<void()>& pause) {
   UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
   if (!process) return TipHold::None;
   bool timesRead = false;
@@ -85,19 +89,27 @@ TipHold StaleAppScanner::CheckProcess(DWORD processId, const ModuleStamp& regist
   if (!timesRead) return TipHold::None;
   const uint64_t now = clock_();
   if (std::optional<TipHold> known = cache_.Lookup(processId, creationTime, registered, now)) return *known;
-  const TipHold result = ExamineModules(process.Get(), registered);
+  const TipHold result = ExamineModules(process.Get(), registered, pause);
   cache_.Store(processId, creationTime, registered, result, now);
   return result;
 }
 
-std::vector<StaleAppEntry> StaleAppScanner::ScanAppsHoldingTip() {
+StaleScan StaleAppScanner::Scan(const std::function<void()>& pause) {
+  StaleScan scan;
   const std::optional<ModuleStamp> registered = RegisteredTipStamp();
-  if (!registered) return {};
-  return CollectAppsHoldingTip(
+  if (!registered) return scan;
+  scan.registeredStamp = true;
+  scan.entries = CollectAppsHoldingTip(
       EnumerateOpenApps(), [](std::u16string_view key) { return IsExcluded(key); },
-      [&](uint32_t processId) { return CheckProcess(processId, *registered); });
+      [&](uint32_t processId) {
+        if (pause) pause();
+        return CheckProcess(processId, *registered, pause);
+      });
+  return scan;
 }
 
-std::vector<AppIdentity> StaleAppScanner::ListStaleApps() { return OlderApps(ScanAppsHoldingTip()); }
+std::vector<StaleAppEntry> StaleAppScanner::ScanAppsHoldingTip() { return Scan().entries; }
+
+std::vector<AppIdentity> StaleAppScanner::ListStaleApps() { return Scan().OlderApps(); }
 
 }  // namespace tesselin

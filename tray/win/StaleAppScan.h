@@ -31,6 +31,16 @@ std::optional<ModuleStamp> FileModuleStamp(const std::u16string& path);
 // The stamp of the registered DLL's file.
 std::optional<ModuleStamp> RegisteredTipStamp();
 
+// What one scan found: whether the registered DLL had a stamp to compare
+// with, and the open applications holding a build of it.
+struct StaleScan {
+  bool registeredStamp = false;
+  std::vector<StaleAppEntry> entries;  // first-seen order
+  // The applications holding another build, by display name.
+  std::vector<AppIdentity> OlderApps() const { return tesselin::OlderApps(entries); }
+};
+
+// Not thread-safe: one thread scans with one scanner (its cache is its own).
 class StaleAppScanner {
  public:
   // Milliseconds of a steady clock; tests give their own.
@@ -38,7 +48,8 @@ class StaleAppScanner {
   explicit StaleAppScanner(Clock clock = [] { return GetTickCount64(); }) : clock_(std::move(clock)) {}
 
   // What one process holds, answered from the cache where it may be.
-  TipHold CheckProcess(DWORD processId, const ModuleStamp& registered);
+  // `pause`, when given, runs between the steps that reach into the process.
+  TipHold CheckProcess(DWORD processId, const ModuleStamp& registered, const std::function<void()>& pause = nullptr);
 
   // Every open application holding a build of the DLL, in first-seen order;
   // empty without a registered stamp.
@@ -46,6 +57,11 @@ class StaleAppScanner {
 
   // The applications holding another build, by display name.
   std::vector<AppIdentity> ListStaleApps();
+
+  // The scan with the stamp it was made against; `pause`, when given, runs
+  // before each process and each of its modules is examined (the worker
+  // waits there while the UI thread builds a menu).
+  StaleScan Scan(const std::function<void()>& pause = nullptr);
 
   const ProcessCheckCache& Cache() const { return cache_; }
 

@@ -1,22 +1,46 @@
 #include "tray/win/TrayApp.h"
 
+#include <windowsx.h>
+
 #include "common/win/Diagnostics.h"
 #include "common/win/ExcludedApps.h"
 #include "common/win/Settings.h"
 #include "common/win/StartWithWindows.h"
+#include "tray/MenuTexts.h"
 #include "tray/RunningVersion.h"
 #include "tray/TrayCommandIds.h"
 #include "tray/TrayTexts.h"
 #include "tray/win/RestartNotice.h"
 #include "tray/win/TrayMessages.h"
+#include "tray/win/UiThread.h"
+#include "tray/win/WindowProcedure.h"
 #include "updater/win/Updater.h"
 
 namespace tesselin {
 
+namespace {
+
+// The choice a keyboard-shortcuts command names: the hot key's id and its
+// new combination; false for other commands.
+bool DecodeHotKeyChoice(int command, int& hotKeyId, HotKeyCombo& combo) {
+  for (const HotKeyOffer& offer : HotKeyOffers()) {
+    const int base = offer.id == HOTKEY_SWITCH_LANGUAGE ? ID_LANGUAGE_HOTKEY_FIRST : ID_TOGGLE_HOTKEY_FIRST;
+    if (command < base || command >= base + kHotKeyChoiceCount) continue;
+    const size_t choice = static_cast<size_t>(command - base);
+    hotKeyId = offer.id;
+    combo = choice < offer.choices.size() ? offer.choices[choice] : kHotKeyOff;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool TrayApp::CreateMainWindow(HINSTANCE instance) {
+  BindUiThread();
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = WindowProc;
+  windowClass.lpfnWndProc = WindowProcedureOf<TrayApp>;
   windowClass.hInstance = instance;
   windowClass.lpszClassName = kTrayWindowClass;
   if (!RegisterClassExW(&windowClass)) return false;
@@ -26,7 +50,9 @@ bool TrayApp::CreateMainWindow(HINSTANCE instance) {
 }
 
 void TrayApp::Start() {
+  TESSELIN_ASSERT_UI_THREAD();
   settings_.NormaliseSettings();
+  diagnostics_ = ReadDiagnosticsSetting();
   WriteDefaultExclusions();
   excludedApps_.PublishExcludedApps();
 
@@ -39,22 +65,18 @@ void TrayApp::Start() {
   icon_ = std::make_unique<TrayIcon>(window_);
   gdiplus_ = std::make_unique<GdiplusSession>();
   taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
-  icon_->RefreshTrayIcon();
+  showRunningMessage_ = RegisterWindowMessageW(kShowRunningMessageName);
+  RefreshIcon();
   icon_->Add();
 
-  toggleEnabledHotKey_ = RegisterHotKey(window_, HOTKEY_TOGGLE_ENABLED, kHotKeyModifiers, kToggleEnabledKey) != FALSE;
-  switchLanguageHotKey_ =
-      RegisterHotKey(window_, HOTKEY_SWITCH_LANGUAGE, kHotKeyModifiers, kSwitchLanguageKey) != FALSE;
+  hotKeys_.RegisterAll(window_);
 
   StartUpdateChecker(window_);
 
+  // The first scan: the first menu's lines and the dictionaries check.
+  scanWorker_.Start(window_, WM_STALE_SCAN_DONE);
+  scanWorker_.Request();
   ArmRestartNotice(window_, kRunningVersion);
-}
-
-bool TrayApp::HotKeyRegistered(int id) const {
-  if (id == HOTKEY_TOGGLE_ENABLED) return toggleEnabledHotKey_;
-  if (id == HOTKEY_SWITCH_LANGUAGE) return switchLanguageHotKey_;
-  return false;
 }
 
 void TrayApp::RunMessageLoop() {
@@ -68,36 +90,30 @@ void TrayApp::RunMessageLoop() {
   gdiplus_.reset();
 }
 
-LRESULT CALLBACK TrayApp::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  auto* app = reinterpret_cast<TrayApp*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!app || !app->window_) return DefWindowProcW(window, message, wParam, lParam);
-  return app->HandleMessage(message, wParam, lParam);
-}
-
-LRESULT TrayApp::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TrayApp::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Messages of the creation itself, before CreateWindowExW returned.
+  if (window_ == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   if (taskbarCreatedMessage_ != 0 && message == taskbarCreatedMessage_) {
     if (icon_) {
       icon_->Add();
-      icon_->RefreshTrayIcon();
+      RefreshIcon();
     }
+    return 0;
+  }
+  if (showRunningMessage_ != 0 && message == showRunningMessage_) {
+    ShowBalloon(kAlreadyRunningText, false);
     return 0;
   }
   switch (message) {
     case WM_DESTROY:
-      UnregisterHotKey(window_, HOTKEY_TOGGLE_ENABLED);
-      UnregisterHotKey(window_, HOTKEY_SWITCH_LANGUAGE);
+      hotKeys_.UnregisterAll();
       if (icon_) icon_->Delete();
       PostQuitMessage(0);
       return 0;
     case WM_WININICHANGE:
     case WM_DISPLAYCHANGE:
     case WM_DPICHANGED:
-      if (icon_) icon_->RefreshTrayIcon();
+      RefreshIcon();
       break;
     case WM_COMMAND:
       RunCommand(LOWORD(wParam));
@@ -105,14 +121,23 @@ LRESULT TrayApp::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MENUSELECT:
       menu_.OnMenuSelect(wParam, lParam);
       return 0;
+    case WM_ENTERIDLE:
+      // The menu is on screen and waits for the user: the scan may go on.
+      if (wParam == MSGF_MENU) scanWorker_.Hold(false);
+      return 0;
     case WM_TIMER:
-      if (wParam == RESTART_NOTICE_TIMER) OnRestartNoticeTimer();
+      if (wParam == RESTART_NOTICE_TIMER) {
+        KillTimer(window_, RESTART_NOTICE_TIMER);
+        // The notice runs on the next result; a scan under way gives it.
+        restartNoticeDue_ = true;
+        scanWorker_.Request();
+      }
       return 0;
     case WM_HOTKEY:
       OnHotKey(static_cast<int>(wParam));
       return 0;
     case WM_TRAY_NOTIFY:
-      OnTrayNotify(lParam);
+      OnTrayNotify(wParam, lParam);
       return 0;
     case WM_EXCLUDED_APPS_CHANGED:
       excludedWatch_.OnChanged(excludedApps_);
@@ -129,16 +154,36 @@ LRESULT TrayApp::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_UPDATE_CHECKED:
       OnUpdateChecked(wParam);
       return 0;
+    case WM_STALE_SCAN_DONE:
+      OnScanDone();
+      return 0;
   }
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
+void TrayApp::RefreshIcon() {
+  if (icon_) icon_->RefreshTrayIcon(settings_.Enabled(), settings_.CurrentLanguage() == Language::German);
+}
+
+void TrayApp::ShowBalloon(std::u16string text, bool warning) {
+  if (!icon_) return;
+  icon_->ShowBalloon(PlainBalloon(std::move(text), warning ? BalloonKind::Warning : BalloonKind::Information),
+                     BalloonAction::None);
+}
+
+void TrayApp::NoteSaved(bool saved) {
+  if (saved || saveFailureShown_) return;
+  saveFailureShown_ = true;
+  ShowBalloon(kSettingNotSavedText, true);
+}
+
 void TrayApp::RunCommand(int id) {
+  TESSELIN_ASSERT_UI_THREAD();
   switch (id) {
     case ID_LANGUAGE_ENGLISH:
     case ID_LANGUAGE_GERMAN:
-      settings_.SetLanguage(id == ID_LANGUAGE_GERMAN ? Language::German : Language::English);
-      if (icon_) icon_->RefreshTrayIcon();
+      NoteSaved(settings_.SetLanguage(id == ID_LANGUAGE_GERMAN ? Language::German : Language::English));
+      RefreshIcon();
       return;
     case ID_START_WITH_WINDOWS:
       SetStartWithWindows(!IsStartWithWindows());
@@ -147,20 +192,21 @@ void TrayApp::RunCommand(int id) {
       DestroyWindow(window_);
       return;
     case ID_ENABLED:
-      settings_.SetEnabled(!ReadEnabledSetting());
-      if (icon_) icon_->RefreshTrayIcon();
+      NoteSaved(settings_.SetEnabled(!settings_.Enabled()));
+      RefreshIcon();
       return;
     case ID_SHOW_POPUP:
-      settings_.SetShowPopup(!ReadShowPopupSetting());
+      NoteSaved(settings_.SetShowPopup(!settings_.ShowPopup()));
       return;
     case ID_INSTALL_UPDATE:
       InstallOfferedUpdate(window_);
       return;
     case ID_CHECK_FOR_UPDATES:
-      WriteSwitchSetting(kCheckForUpdatesValue, !ReadCheckForUpdatesSetting());
+      NoteSaved(SetCheckForUpdates(!IsCheckForUpdates()));
       return;
     case ID_DIAGNOSTICS:
-      SetDiagnostics(settings_, !ReadDiagnosticsSetting());
+      diagnostics_ = !diagnostics_;
+      NoteSaved(SetDiagnostics(settings_, diagnostics_));
       return;
     case ID_OPEN_DIAGNOSTICS_LOG:
       OpenDiagnosticsFile();
@@ -169,7 +215,7 @@ void TrayApp::RunCommand(int id) {
       ShowDiagnosticsFileInFolder();
       return;
     case ID_CLEAR_DIAGNOSTICS_LOG:
-      if (MessageBoxW(window_, L"Empty the diagnostics file?", WidePtr(kProductName),
+      if (MessageBoxW(window_, WidePtr(std::u16string(kClearDiagnosticsQuestion)), WidePtr(kProductName),
                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_SETFOREGROUND) == IDYES) {
         ClearDiagnosticsFile();
       }
@@ -178,13 +224,19 @@ void TrayApp::RunCommand(int id) {
       CheckForUpdatesNow(window_);
       return;
     case ID_STRONG_COLORS: {
-      const HighlightSetting highlight = ReadHighlightSetting();
-      settings_.SetHighlight(highlight.index, !highlight.strong);
+      const HighlightSetting highlight = settings_.Highlight();
+      NoteSaved(settings_.SetHighlight(highlight.index, !highlight.strong));
       return;
     }
   }
   if (id >= ID_COLOR_FIRST && id < ID_COLOR_FIRST + kHighlightRowCount) {
-    settings_.SetHighlight(id - ID_COLOR_FIRST, ReadHighlightSetting().strong);
+    NoteSaved(settings_.SetHighlight(id - ID_COLOR_FIRST, settings_.Highlight().strong));
+    return;
+  }
+  int hotKeyId = 0;
+  HotKeyCombo combo;
+  if (DecodeHotKeyChoice(id, hotKeyId, combo)) {
+    NoteSaved(hotKeys_.Choose(hotKeyId, combo));
     return;
   }
   menu_.OnCommand(id);
@@ -192,33 +244,40 @@ void TrayApp::RunCommand(int id) {
 
 void TrayApp::OnHotKey(int id) {
   if (id == HOTKEY_TOGGLE_ENABLED) {
-    const bool wasEnabled = ReadEnabledSetting();
-    settings_.SetEnabled(!wasEnabled);
-    if (icon_) icon_->RefreshTrayIcon();
+    const bool wasEnabled = settings_.Enabled();
+    NoteSaved(settings_.SetEnabled(!wasEnabled));
+    RefreshIcon();
     osd_.Show(EnabledLabel(!wasEnabled));
   } else if (id == HOTKEY_SWITCH_LANGUAGE) {
-    const bool german = ReadCurrentLanguage() != Language::German;
-    settings_.SetLanguage(german ? Language::German : Language::English);
-    if (icon_) icon_->RefreshTrayIcon();
-    osd_.Show(LanguageLabel(german, ReadEnabledSetting()));
+    const bool german = settings_.CurrentLanguage() != Language::German;
+    NoteSaved(settings_.SetLanguage(german ? Language::German : Language::English));
+    RefreshIcon();
+    osd_.Show(LanguageLabel(german, settings_.Enabled()));
   }
 }
 
-void TrayApp::OnTrayNotify(LPARAM notification) {
+void TrayApp::OnTrayNotify(WPARAM anchor, LPARAM notification) {
   if (!icon_) return;
+  // Version 4: the event in the low word, the point (mouse or keyboard
+  // focus) in wParam.
+  const POINT at{GET_X_LPARAM(anchor), GET_Y_LPARAM(anchor)};
   switch (LOWORD(notification)) {
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-      menu_.ShowTrayMenu();
+    case WM_CONTEXTMENU:
+    case NIN_SELECT:
+    case NIN_KEYSELECT:
+      menu_.ShowTrayMenu(at);
       return;
     case NIN_BALLOONUSERCLICK:
       switch (icon_->Balloon().TakeOnClick()) {
         case BalloonAction::InstallUpdate:
           InstallOfferedUpdate(window_);
           break;
-        case BalloonAction::OpenMenu:
-          menu_.ShowTrayMenu();
+        case BalloonAction::OpenMenu: {
+          POINT cursor{};
+          GetCursorPos(&cursor);
+          menu_.ShowTrayMenu(cursor);
           break;
+        }
         case BalloonAction::None:
           break;
       }
@@ -256,9 +315,23 @@ void TrayApp::OnUpdateStateChanged() {
   }
 }
 
-void TrayApp::OnRestartNoticeTimer() {
-  KillTimer(window_, RESTART_NOTICE_TIMER);
-  RunRestartNotice(kRunningVersion, staleScanner_, [&](const std::u16string& title, const std::u16string& text) {
+void TrayApp::OnScanDone() {
+  TESSELIN_ASSERT_UI_THREAD();
+  std::optional<ScanResult> result = scanWorker_.TakeResult();
+  if (!result) return;
+  lastStale_ = result->stale.OlderApps();
+
+  // Said when the dictionaries go missing, not again at every scan.
+  if (result->dictionaries == DictionaryState::Missing) {
+    if (!dictionariesWarned_) ShowBalloon(kDictionariesMissingText, true);
+    dictionariesWarned_ = true;
+  } else {
+    dictionariesWarned_ = false;
+  }
+
+  if (!restartNoticeDue_) return;
+  restartNoticeDue_ = false;
+  RunRestartNotice(kRunningVersion, result->stale, [&](const std::u16string& title, const std::u16string& text) {
     if (!icon_ || !icon_->ShowBalloon(BalloonText{title, text, BalloonKind::Information}, BalloonAction::None)) {
       return false;
     }

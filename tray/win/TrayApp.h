@@ -1,5 +1,6 @@
 // The running tray program: the hidden main window and the state it owns.
-// Every change reaches the window as a message on the one UI thread.
+// Every change reaches the window as a message on the one UI thread; the
+// stale-application scan runs on a worker that posts its results.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +11,9 @@
 #include "common/win/SettingsWriter.h"
 #include "tray/win/ChangeWatches.h"
 #include "tray/win/GdiplusSession.h"
+#include "tray/win/HotKeys.h"
 #include "tray/win/Osd.h"
+#include "tray/win/ScanWorker.h"
 #include "tray/win/TrayIcon.h"
 #include "tray/win/TrayMenu.h"
 
@@ -30,35 +33,41 @@ class TrayApp : private TrayMenuHost {
   void RunMessageLoop();
 
   HWND Window() const { return window_; }
-  // Whether start-up registered the hot key of that id (the menu marks a
-  // hot key that another program holds).
-  bool HotKeyRegistered(int id) const;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename Owner>
+  friend LRESULT CALLBACK WindowProcedureOf(HWND, UINT, WPARAM, LPARAM);
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   // The command table of the main window; unknown ids are ignored.
   void RunCommand(int id);
   void OnHotKey(int id);
-  void OnTrayNotify(LPARAM notification);
+  void OnTrayNotify(WPARAM anchor, LPARAM notification);
   void OnLearnedWordsChanged();
   void OnUpdateChecked(WPARAM result);
   void OnUpdateDownloaded(WPARAM verified);
   void OnUpdateStateChanged();
-  void OnRestartNoticeTimer();
+  void OnScanDone();
+
+  void RefreshIcon();
+  void ShowBalloon(std::u16string text, bool warning);
+  // After a setting took effect: says once a run when the registry refused it.
+  void NoteSaved(bool saved);
 
   // What the menu asks of the program.
   HWND MainWindow() const override { return window_; }
   std::u16string VersionText() const override;
-  bool ToggleEnabledHotKeyRegistered() const override { return toggleEnabledHotKey_; }
-  bool SwitchLanguageHotKeyRegistered() const override { return switchLanguageHotKey_; }
   std::optional<std::u16string> OfferedUpdateVersion() override;
   void WakeUpdateChecker() override;
   void ShowOnScreenDisplay(const std::u16string& text) override { osd_.Show(text); }
+  std::vector<AppIdentity> LastStaleApps() const override { return lastStale_; }
+  void RequestScan() override { scanWorker_.Request(); }
+  void HoldScans(bool held) override { scanWorker_.Hold(held); }
+  void SettingSaved(bool saved) override { NoteSaved(saved); }
 
   HWND window_ = nullptr;
   UINT taskbarCreatedMessage_ = 0;
+  UINT showRunningMessage_ = 0;
   SettingsWriter settings_;
   ExcludedAppsPublisher excludedApps_{settings_};
   ExcludedAppsWatch excludedWatch_;
@@ -66,12 +75,17 @@ class TrayApp : private TrayMenuHost {
   // GDI+ lives longer than the icon, which is destroyed first at exit.
   std::unique_ptr<GdiplusSession> gdiplus_;
   std::unique_ptr<TrayIcon> icon_;
-  bool toggleEnabledHotKey_ = false;
-  bool switchLanguageHotKey_ = false;
+  HotKeys hotKeys_;
+  bool diagnostics_ = false;  // the switch in effect
+  bool saveFailureShown_ = false;
+  bool restartNoticeDue_ = false;  // the notice's timer fired; it runs on the next result
+  bool dictionariesWarned_ = false;
+  std::vector<AppIdentity> lastStale_;
   Osd osd_;
   ForegroundTracker foreground_;
-  StaleAppScanner staleScanner_;
-  TrayMenu menu_{*this, excludedApps_, foreground_, staleScanner_};
+  TrayMenu menu_{*this, settings_, hotKeys_, excludedApps_, foreground_};
+  // Told to end first; its thread owns what it uses.
+  ScanWorker scanWorker_;
 };
 
 }  // namespace tesselin

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "common/win/Settings.h"
-#include "common/win/SettingsWriter.h"
 #include "common/win/WinHandles.h"
 #include "tray/GlyphMeasures.h"
 #include "tray/RunningVersion.h"
 #include "tray/win/TrayMessages.h"
+#include "tray/win/UiThread.h"
 
 namespace tesselin {
 
@@ -28,6 +27,18 @@ bool TaskbarUsesLightTheme() {
   return value != 0;
 }
 
+bool HighContrastOn() {
+  HIGHCONTRASTW contrast{};
+  contrast.cbSize = sizeof contrast;
+  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+         (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+uint32_t TrayGlyphColor(bool enabled) {
+  if (HighContrastOn()) return HighContrastGlyphColor(GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  return GlyphColor(TaskbarUsesLightTheme(), enabled);
+}
+
 void CopyToField(const std::u16string& text, wchar_t* field, size_t capacity) {
   if (capacity == 0) return;
   const size_t length = std::min(text.size(), capacity - 1);
@@ -43,21 +54,25 @@ TrayIcon::TrayIcon(HWND window) {
   record_.uCallbackMessage = WM_TRAY_NOTIFY;
 }
 
-bool TrayIcon::Add() { return Shell_NotifyIconW(NIM_ADD, &record_) != FALSE; }
+bool TrayIcon::Add() {
+  if (!Shell_NotifyIconW(NIM_ADD, &record_)) return false;
+  NOTIFYICONDATAW version = record_;
+  version.uVersion = NOTIFYICON_VERSION_4;
+  Shell_NotifyIconW(NIM_SETVERSION, &version);
+  return true;
+}
 
 void TrayIcon::Delete() { Shell_NotifyIconW(NIM_DELETE, &record_); }
 
-void TrayIcon::RefreshTrayIcon() {
-  const bool enabled = ReadEnabledSetting();
-  const bool light = TaskbarUsesLightTheme();
+void TrayIcon::RefreshTrayIcon(bool enabled, bool german) {
+  TESSELIN_ASSERT_UI_THREAD();
   const int size = TrayIconSize();
 
   if (!font_) font_ = std::make_unique<GlyphFont>();
   UniqueIcon fresh;
-  if (auto glyph = DrawTrayGlyph(size, GlyphColor(light, enabled), *font_)) fresh = IconFromGlyph(*glyph);
+  if (auto glyph = DrawTrayGlyph(size, TrayGlyphColor(enabled), *font_)) fresh = IconFromGlyph(*glyph);
   if (fresh.Valid()) record_.hIcon = fresh.Get();
 
-  const bool german = ReadCurrentLanguage() == Language::German;
   CopyToField(TrayTooltip(german, enabled, kRunningVersion), record_.szTip, std::size(record_.szTip));
   Shell_NotifyIconW(NIM_MODIFY, &record_);
   // The shell has its own copy now; the old icon can go.

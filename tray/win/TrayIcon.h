@@ -20,6 +20,12 @@ int TrayIconSize();
 // "SystemUsesLightTheme" of the user's theme; missing or 0 is a dark taskbar.
 bool TaskbarUsesLightTheme();
 
+// Whether a high-contrast theme is on.
+bool HighContrastOn();
+
+// The glyph's colour for the theme now in use.
+uint32_t TrayGlyphColor(bool enabled);
+
 class TrayIcon {
  public:
   // Fills the record: the window, icon id 1, the callback message, message,
@@ -28,13 +34,14 @@ class TrayIcon {
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
 
-  // NIM_ADD / NIM_DELETE with the record.
+  // NIM_ADD with the record, then NIM_SETVERSION 4 (the menu then opens on
+  // WM_CONTEXTMENU and NIN_KEYSELECT, at the point the shell gives).
   bool Add();
   void Delete();
 
-  // Redraws the picture and rebuilds the tooltip from the settings, then
-  // NIM_MODIFY. A failed drawing keeps the old picture.
-  void RefreshTrayIcon();
+  // Redraws the picture and rebuilds the tooltip for the settings in
+  // effect, then NIM_MODIFY. A failed drawing keeps the old picture.
+  void RefreshTrayIcon(bool enabled, bool german);
 
   // A balloon with the record's icon; every balloon decides what a click on
   // it does. True when the shell took it.

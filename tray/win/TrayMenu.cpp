@@ -11,15 +11,30 @@
 #include "tray/LearnedWordsMenu.h"
 #include "tray/MenuCommands.h"
 #include "tray/MenuTexts.h"
+#include "tray/TrayCommandIds.h"
+#include "tray/win/GdiResources.h"
 #include "tray/win/OpenApps.h"
+#include "tray/win/TrayMessages.h"
+#include "tray/win/UiThread.h"
+#include "updater/win/Updater.h"
 
 namespace tesselin {
 
+struct TrayMenu::OpenMenu {
+  // Declared in reverse order of release.
+  std::vector<UniqueBitmap> swatches;
+  UniqueMenu menu;
+  std::vector<bool> marks;  // one per entry of the word table
+  UINT selection = 0;       // WM_MENUSELECT: the highlighted item (0 for a submenu)
+  HMENU selectionMenu = nullptr;
+  UniqueHook hook;
+};
+
 namespace {
 
-// The message-filter hook has no context of its own: the menu now open on
-// the UI thread.
-TrayMenu* g_openMenu = nullptr;
+// The message-filter hook has no context parameter: the menu now open on
+// this thread (a UI thread opens one at a time).
+thread_local TrayMenu* t_hookedMenu = nullptr;
 
 void AppendText(HMENU menu, UINT flags, UINT_PTR id, const std::u16string& text) {
   AppendMenuW(menu, MF_STRING | flags, id, WidePtr(text));
@@ -43,7 +58,7 @@ void SetItemBitmap(HMENU menu, UINT id, HBITMAP bitmap) {
   SetMenuItemInfoW(menu, id, FALSE, &item);
 }
 
-HBITMAP CreateSwatchBitmap(int n, uint32_t fillColorRef) {
+UniqueBitmap CreateSwatchBitmap(int n, uint32_t fillColorRef) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = n;
@@ -52,8 +67,8 @@ HBITMAP CreateSwatchBitmap(int n, uint32_t fillColorRef) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap == nullptr || bits == nullptr) return bitmap;
+  UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap.Valid() || bits == nullptr) return bitmap;
   const std::vector<uint32_t> pixels = SwatchPixels(n, fillColorRef);
   memcpy(bits, pixels.data(), pixels.size() * sizeof(uint32_t));
   return bitmap;
@@ -73,42 +88,54 @@ bool IsOverMenuWindow(POINT point) {
          wcscmp(className, L"#32768") == 0;
 }
 
+int HotKeyCommandBase(int hotKeyId) {
+  return hotKeyId == HOTKEY_SWITCH_LANGUAGE ? ID_LANGUAGE_HOTKEY_FIRST : ID_TOGGLE_HOTKEY_FIRST;
+}
+
 }  // namespace
 
-void TrayMenu::ShowTrayMenu() {
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  HMENU menu = BuildMenu();
+void TrayMenu::ShowTrayMenu(POINT at) {
+  TESSELIN_ASSERT_UI_THREAD();
+  // A click that arrives inside the open menu's modal loop lands here again.
+  if (open_ != nullptr) return;
+  OpenMenu open;
+  open_ = &open;
+  host_.HoldScans(true);
+  BuildMenu(open);
+  // The next menu shows what the scan asked for now finds.
+  host_.RequestScan();
   HWND window = host_.MainWindow();
 
   SetForegroundWindow(window);
-  marks_.assign(wordTable_.size(), false);
-  selection_ = 0;
-  selectionMenu_ = nullptr;
+  open.marks.assign(wordTable_.size(), false);
 
-  g_openMenu = this;
-  HHOOK hook = SetWindowsHookExW(WH_MSGFILTER, MessageFilter, nullptr, GetCurrentThreadId());
-  TrackPopupMenu(menu, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window, nullptr);
-  if (hook != nullptr) UnhookWindowsHookEx(hook);
-  g_openMenu = nullptr;
+  t_hookedMenu = this;
+  open.hook.Reset(SetWindowsHookExW(WH_MSGFILTER, MessageFilter, nullptr, GetCurrentThreadId()));
+  TrackPopupMenu(open.menu.Get(), TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr);
+  host_.HoldScans(false);
+  open.hook.Reset();
+  t_hookedMenu = nullptr;
   PostMessageW(window, WM_NULL, 0, 0);
 
-  ForgetMarkedWords();
-  marks_.clear();
-  selection_ = 0;
-  selectionMenu_ = nullptr;
-  DestroyMenu(menu);
-  for (HBITMAP swatch : swatches_) DeleteObject(swatch);
-  swatches_.clear();
+  ForgetMarkedWords(open);
+  open_ = nullptr;
+  // `open` goes now: the menu, then the swatch bitmaps.
 }
 
-HMENU TrayMenu::BuildMenu() {
-  HMENU menu = CreatePopupMenu();
+std::u16string TrayMenu::HotKeyItemLabel(int id) const {
+  const HotKeyCombo combo = hotKeys_.Combo(id);
+  if (combo.Off()) return {};
+  return HotKeyLabel(HotKeyText(combo), hotKeys_.Registered(id));
+}
+
+void TrayMenu::BuildMenu(OpenMenu& open) {
+  open.menu.Reset(CreatePopupMenu());
+  HMENU menu = open.menu.Get();
   host_.WakeUpdateChecker();
 
-  const std::vector<AppIdentity> stale = scanner_.ListStaleApps();
+  const std::vector<AppIdentity> stale = host_.LastStaleApps();
   if (!stale.empty()) {
-    AppendGrayed(menu, EscapeMenuText(u"Still on the old version: " + JoinAppNames(stale)));
+    AppendGrayed(menu, StaleAppsLine(JoinAppNames(stale)));
     AppendGrayed(menu, RestartToUpdateText(stale.size()));
     AppendSeparator(menu);
   }
@@ -118,58 +145,57 @@ HMENU TrayMenu::BuildMenu() {
     AppendSeparator(menu);
   }
 
-  AppendText(menu, CheckedIf(ReadEnabledSetting()), ID_ENABLED,
-             u"Enabled\t" + HotKeyLabel(FromWide(kToggleEnabledHotKeyText), host_.ToggleEnabledHotKeyRegistered()));
+  AppendText(menu, CheckedIf(settings_.Enabled()), ID_ENABLED,
+             WithHotKey(kEnabledItem, HotKeyItemLabel(HOTKEY_TOGGLE_ENABLED)));
   AppendSeparator(menu);
 
-  const bool german = ReadCurrentLanguage() == Language::German;
-  const std::u16string languageKey =
-      HotKeyLabel(FromWide(kSwitchLanguageHotKeyText), host_.SwitchLanguageHotKeyRegistered());
-  AppendText(menu, CheckedIf(!german), ID_LANGUAGE_ENGLISH, u"English\t" + languageKey);
-  AppendText(menu, CheckedIf(german), ID_LANGUAGE_GERMAN, u"German\t" + languageKey);
+  const bool german = settings_.CurrentLanguage() == Language::German;
+  const std::u16string languageKey = HotKeyItemLabel(HOTKEY_SWITCH_LANGUAGE);
+  AppendText(menu, CheckedIf(!german), ID_LANGUAGE_ENGLISH, WithHotKey(kEnglishItem, languageKey));
+  AppendText(menu, CheckedIf(german), ID_LANGUAGE_GERMAN, WithHotKey(kGermanItem, languageKey));
   AppendSeparator(menu);
 
-  AppendPopup(menu, BuildExcludedAppsMenu(), u"Excluded apps");
+  AppendPopup(menu, BuildExcludedAppsMenu(), kExcludedAppsItem);
   size_t listed = 0;
   HMENU words = BuildLearnedWordsMenu(listed);
-  AppendPopup(menu, words, LearnedWordsTitle(listed));
+  AppendPopup(menu, words, LearnedWordsItem(listed));
 
   AppendSeparator(menu);
-  AppendText(menu, CheckedIf(IsStartWithWindows()), ID_START_WITH_WINDOWS, u"Start with Windows");
-  AppendText(menu, CheckedIf(ReadShowPopupSetting()), ID_SHOW_POPUP, u"Show popup");
-  AppendPopup(menu, BuildHighlightMenu(), u"Highlight color");
-  AppendText(menu, CheckedIf(ReadCheckForUpdatesSetting()), ID_CHECK_FOR_UPDATES, u"Check for updates");
-  AppendText(menu, 0, ID_UPDATE_NOW, u"Update now");
+  AppendText(menu, CheckedIf(IsStartWithWindows()), ID_START_WITH_WINDOWS, kStartWithWindowsItem);
+  AppendText(menu, CheckedIf(settings_.ShowPopup()), ID_SHOW_POPUP, kShowPopupItem);
+  AppendPopup(menu, BuildHighlightMenu(open), kHighlightColorItem);
+  AppendPopup(menu, BuildKeyboardShortcutsMenu(), kKeyboardShortcutsItem);
+  AppendText(menu, CheckedIf(IsCheckForUpdates()), ID_CHECK_FOR_UPDATES, kCheckForUpdatesItem);
+  AppendText(menu, 0, ID_UPDATE_NOW, kUpdateNowItem);
 
   AppendSeparator(menu);
-  AppendGrayed(menu, u"Version " + host_.VersionText());
-  AppendText(menu, 0, ID_EXIT, u"Exit");
-  return menu;
+  AppendGrayed(menu, VersionItem(host_.VersionText()));
+  AppendText(menu, 0, ID_EXIT, kExitItem);
 }
 
 HMENU TrayMenu::BuildExcludedAppsMenu() {
   const ExcludedAppsMenuModel model =
-      BuildExcludedAppsMenuModel(foreground_.LastForegroundApp(), ListExcludedApps(), ListOpenApps());
+      BuildExcludedAppsMenuModel(foreground_.LastForegroundApp(), publisher_.ExcludedAppsInEffect(), ListOpenApps());
   appTable_ = model.entries;
   HMENU menu = CreatePopupMenu();
   if (model.foreground) {
     AppendText(menu, 0, ID_APP_FIRST + model.foreground->entry, model.foreground->text);
     AppendSeparator(menu);
   }
-  AppendGrayed(menu, u"Open apps (checked = excluded)");
+  AppendGrayed(menu, kOpenAppsHeading);
   for (const AppMenuItem& item : model.open) {
     AppendText(menu, CheckedIf(item.checked), ID_APP_FIRST + item.entry, item.text);
   }
   AppendSeparator(menu);
   if (model.excludedNotOpen.empty()) {
-    AppendGrayed(menu, u"No other excluded apps");
+    AppendGrayed(menu, kNoOtherExcludedApps);
     return menu;
   }
   HMENU notOpen = CreatePopupMenu();
   for (const AppMenuItem& item : model.excludedNotOpen) {
     AppendText(notOpen, MF_CHECKED, ID_APP_FIRST + item.entry, item.text);
   }
-  AppendPopup(menu, notOpen, u"Excluded, not open (" + DecimalText(model.excludedNotOpen.size()) + u")");
+  AppendPopup(menu, notOpen, ExcludedNotOpenTitle(model.excludedNotOpen.size()));
   return menu;
 }
 
@@ -189,12 +215,10 @@ HMENU TrayMenu::BuildLearnedWordsMenu(size_t& listed) {
 
   HMENU menu = CreatePopupMenu();
   if (words.empty()) {
-    AppendGrayed(menu, u"No learned words yet");
-    AppendGrayed(menu, u"Keep a word twice (Backspace after a correction),");
-    AppendGrayed(menu, u"or type a new word 3 times");
+    for (const char16_t* line : kNoLearnedWordsLines) AppendGrayed(menu, line);
     return menu;
   }
-  AppendGrayed(menu, u"Click words to forget them");
+  AppendGrayed(menu, kClickWordsToForget);
   AppendWordItems(menu, 0, layout.firstCount);
   if (layout.hasOlder()) {
     HMENU older = CreatePopupMenu();
@@ -202,12 +226,12 @@ HMENU TrayMenu::BuildLearnedWordsMenu(size_t& listed) {
     AppendPopup(menu, older, OlderWordsTitle(layout.olderTitleCount));
   }
   AppendSeparator(menu);
-  AppendText(menu, 0, ID_FORGET_ALL, u"Forget all...");
+  AppendText(menu, 0, ID_FORGET_ALL, kForgetAllItem);
   return menu;
 }
 
-HMENU TrayMenu::BuildHighlightMenu() {
-  const HighlightSetting current = ReadHighlightSetting();
+HMENU TrayMenu::BuildHighlightMenu(OpenMenu& open) {
+  const HighlightSetting current = settings_.Highlight();
   const int effective = current.index >= 0 && current.index < kHighlightRowCount ? current.index : 0;
   const std::optional<uint32_t> accent = ReadAccentColor();
   const int n = GetSystemMetrics(SM_CYMENUCHECK);
@@ -215,53 +239,82 @@ HMENU TrayMenu::BuildHighlightMenu() {
   HMENU menu = CreatePopupMenu();
   for (int row = 0; row < kHighlightRowCount; ++row) {
     const UINT id = static_cast<UINT>(ID_COLOR_FIRST + row);
-    AppendText(menu, 0, id, std::u16string(HighlightRows()[static_cast<size_t>(row)].menuText));
-    if (HBITMAP swatch = CreateSwatchBitmap(n, SwatchFillColor(row, current.strong, accent))) {
-      SetItemBitmap(menu, id, swatch);
-      swatches_.push_back(swatch);
+    AppendText(menu, 0, id, HighlightColorItem(HighlightRows()[static_cast<size_t>(row)].menuText));
+    if (UniqueBitmap swatch = CreateSwatchBitmap(n, SwatchFillColor(row, current.strong, accent))) {
+      SetItemBitmap(menu, id, swatch.Get());
+      open.swatches.push_back(std::move(swatch));
     }
   }
   CheckMenuRadioItem(menu, ID_COLOR_FIRST, ID_COLOR_FIRST + kHighlightRowCount - 1, ID_COLOR_FIRST + effective,
                      MF_BYCOMMAND);
   AppendSeparator(menu);
-  AppendText(menu, CheckedIf(current.strong) | (effective == 0 ? MF_GRAYED : 0), ID_STRONG_COLORS, u"Strong colors");
+  AppendText(menu, CheckedIf(current.strong) | (effective == 0 ? MF_GRAYED : 0), ID_STRONG_COLORS, kStrongColorsItem);
+  return menu;
+}
+
+HMENU TrayMenu::BuildKeyboardShortcutsMenu() {
+  HMENU menu = CreatePopupMenu();
+  for (const HotKeyOffer& offer : HotKeyOffers()) {
+    if (offer.id != HotKeyOffers().front().id) AppendSeparator(menu);
+    AppendGrayed(menu, offer.id == HOTKEY_TOGGLE_ENABLED ? kToggleEnabledHeading : kSwitchLanguageHeading);
+    const int base = HotKeyCommandBase(offer.id);
+    const HotKeyCombo current = hotKeys_.Combo(offer.id);
+    int checked = -1;
+    for (size_t i = 0; i < offer.choices.size(); ++i) {
+      const HotKeyCombo choice = offer.choices[i];
+      const bool mine = choice == current;
+      if (mine) checked = static_cast<int>(i);
+      // The chosen one is held elsewhere when it could not be registered.
+      const bool free = mine ? hotKeys_.Registered(offer.id) : !hotKeys_.HeldElsewhere(choice);
+      AppendText(menu, 0, static_cast<UINT_PTR>(base + static_cast<int>(i)), HotKeyLabel(HotKeyText(choice), free));
+    }
+    AppendText(menu, 0, static_cast<UINT_PTR>(base + kHotKeyChoiceCount - 1), kHotKeyOffItem);
+    if (current.Off()) checked = kHotKeyChoiceCount - 1;
+    // A combination set outside the menu matches none of the choices.
+    if (checked >= 0) {
+      CheckMenuRadioItem(menu, base, base + kHotKeyChoiceCount - 1, base + checked, MF_BYCOMMAND);
+    }
+  }
   return menu;
 }
 
 void TrayMenu::OnMenuSelect(WPARAM wParam, LPARAM lParam) {
-  selection_ = (HIWORD(wParam) & MF_POPUP) ? 0 : LOWORD(wParam);
-  selectionMenu_ = reinterpret_cast<HMENU>(lParam);
+  if (open_ == nullptr) return;
+  open_->selection = (HIWORD(wParam) & MF_POPUP) ? 0 : LOWORD(wParam);
+  open_->selectionMenu = reinterpret_cast<HMENU>(lParam);
 }
 
 LRESULT CALLBACK TrayMenu::MessageFilter(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == MSGF_MENU && g_openMenu != nullptr && g_openMenu->ToggleMarkFor(*reinterpret_cast<MSG*>(lParam))) {
+  TrayMenu* menu = t_hookedMenu;
+  if (code == MSGF_MENU && menu != nullptr && menu->open_ != nullptr &&
+      menu->ToggleMarkFor(*menu->open_, *reinterpret_cast<MSG*>(lParam))) {
     return TRUE;  // swallowed: the menu stays open
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-bool TrayMenu::ToggleMarkFor(const MSG& message) {
-  if (selection_ < ID_WORD_FIRST || selection_ - ID_WORD_FIRST >= marks_.size()) return false;
+bool TrayMenu::ToggleMarkFor(OpenMenu& open, const MSG& message) {
+  if (open.selection < ID_WORD_FIRST || open.selection - ID_WORD_FIRST >= open.marks.size()) return false;
   const bool key = message.message == WM_KEYDOWN && (message.wParam == VK_RETURN || message.wParam == VK_SPACE);
   const bool click = message.message == WM_LBUTTONUP && IsOverMenuWindow(message.pt);
   if (!key && !click) return false;
 
-  const size_t index = selection_ - ID_WORD_FIRST;
-  marks_[index] = !marks_[index];
+  const size_t index = open.selection - ID_WORD_FIRST;
+  open.marks[index] = !open.marks[index];
   MENUITEMINFOW item{};
   item.cbSize = sizeof item;
   item.fMask = MIIM_STATE | MIIM_BITMAP;
-  item.fState = marks_[index] ? MFS_DISABLED : MFS_ENABLED;
-  item.hbmpItem = marks_[index] ? HBMMENU_POPUP_RESTORE : HBMMENU_POPUP_CLOSE;
-  SetMenuItemInfoW(selectionMenu_, selection_, FALSE, &item);
+  item.fState = open.marks[index] ? MFS_DISABLED : MFS_ENABLED;
+  item.hbmpItem = open.marks[index] ? HBMMENU_POPUP_RESTORE : HBMMENU_POPUP_CLOSE;
+  SetMenuItemInfoW(open.selectionMenu, open.selection, FALSE, &item);
   EnumThreadWindows(GetCurrentThreadId(), InvalidateMenuWindow, 0);
   return true;
 }
 
-void TrayMenu::ForgetMarkedWords() {
+void TrayMenu::ForgetMarkedWords(const OpenMenu& open) {
   std::vector<std::u16string> marked;
-  for (size_t i = 0; i < marks_.size(); ++i) {
-    if (marks_[i]) marked.push_back(wordTable_[i]);
+  for (size_t i = 0; i < open.marks.size() && i < wordTable_.size(); ++i) {
+    if (open.marks[i]) marked.push_back(wordTable_[i]);
   }
   if (marked.empty()) return;
   if (ForgetLearnedWords(marked)) host_.ShowOnScreenDisplay(ForgottenNotice(marked));

@@ -1,6 +1,7 @@
 // The tray icon's context menu and the tray window's command table. The
-// menu is built from fresh reads each time it opens; learned words are
-// marked with clicks while it is open and forgotten together when it closes.
+// menu is built each time it opens from the settings in effect and the last
+// scan, at once; learned words are marked with clicks while it is open and
+// forgotten together when it closes. One menu is open at a time.
 #pragma once
 
 #include <windows.h>
@@ -10,9 +11,10 @@
 #include <vector>
 
 #include "common/win/ExcludedAppsPublisher.h"
+#include "common/win/SettingsWriter.h"
 #include "tray/AppIdentity.h"
 #include "tray/win/ForegroundTracker.h"
-#include "tray/win/StaleAppScan.h"
+#include "tray/win/HotKeys.h"
 
 namespace tesselin {
 
@@ -22,29 +24,34 @@ class TrayMenuHost {
   virtual ~TrayMenuHost() = default;
   virtual HWND MainWindow() const = 0;
   virtual std::u16string VersionText() const = 0;
-  // Whether the two hot keys were registered at start-up.
-  virtual bool ToggleEnabledHotKeyRegistered() const = 0;
-  virtual bool SwitchLanguageHotKeyRegistered() const = 0;
   // The version of the update on offer, read under the updater's lock.
   virtual std::optional<std::u16string> OfferedUpdateVersion() = 0;
   virtual void WakeUpdateChecker() = 0;
   virtual void ShowOnScreenDisplay(const std::u16string& text) = 0;
+  // The applications on an older build, from the last scan; and a new scan
+  // for the next menu (none starts while one runs).
+  virtual std::vector<AppIdentity> LastStaleApps() const = 0;
+  virtual void RequestScan() = 0;
+  // Holds a running scan while the menu is built and until it is on
+  // screen (the owner's WM_ENTERIDLE lifts it too).
+  virtual void HoldScans(bool held) = 0;
+  // After a command of the menu's own took effect: whether it was saved.
+  virtual void SettingSaved(bool saved) = 0;
 };
-
-inline constexpr wchar_t kToggleEnabledHotKeyText[] = L"Ctrl+Shift+Q";
-inline constexpr wchar_t kSwitchLanguageHotKeyText[] = L"Ctrl+Shift+W";
 
 class TrayMenu {
  public:
-  TrayMenu(TrayMenuHost& host, ExcludedAppsPublisher& publisher, ForegroundTracker& foreground,
-           StaleAppScanner& scanner)
-      : host_(host), publisher_(publisher), foreground_(foreground), scanner_(scanner) {}
+  TrayMenu(TrayMenuHost& host, const SettingsWriter& settings, const HotKeys& hotKeys, ExcludedAppsPublisher& publisher,
+           ForegroundTracker& foreground)
+      : host_(host), settings_(settings), hotKeys_(hotKeys), publisher_(publisher), foreground_(foreground) {}
   TrayMenu(const TrayMenu&) = delete;
   TrayMenu& operator=(const TrayMenu&) = delete;
 
-  // Builds the menu at the cursor and runs it; returns after it closed and
-  // the marked words were forgotten.
-  void ShowTrayMenu();
+  // Builds the menu at `at` (screen coordinates) and runs it; returns after
+  // it closed and the marked words were forgotten. While a menu is being
+  // built or shown, another call does nothing.
+  void ShowTrayMenu(POINT at);
+  bool IsOpen() const { return open_ != nullptr; }
 
   // WM_MENUSELECT of the main window.
   void OnMenuSelect(WPARAM wParam, LPARAM lParam);
@@ -55,33 +62,37 @@ class TrayMenu {
   bool OnCommand(int id);
 
  private:
-  HMENU BuildMenu();
+  // What belongs to one open menu; released in this order: the hook, the
+  // menu (with its submenus), the swatch bitmaps.
+  struct OpenMenu;
+
+  void BuildMenu(OpenMenu& open);
   HMENU BuildExcludedAppsMenu();
   HMENU BuildLearnedWordsMenu(size_t& listed);
-  HMENU BuildHighlightMenu();
+  HMENU BuildHighlightMenu(OpenMenu& open);
+  HMENU BuildKeyboardShortcutsMenu();
   void AppendWordItems(HMENU menu, size_t first, size_t end);
+  std::u16string HotKeyItemLabel(int id) const;
 
   static LRESULT CALLBACK MessageFilter(int code, WPARAM wParam, LPARAM lParam);
-  bool ToggleMarkFor(const MSG& message);
-  void ForgetMarkedWords();
+  bool ToggleMarkFor(OpenMenu& open, const MSG& message);
+  void ForgetMarkedWords(const OpenMenu& open);
 
   void ForgetWord(size_t index);
   void ForgetAllWords();
   void ToggleApp(size_t index);
 
   TrayMenuHost& host_;
+  const SettingsWriter& settings_;
+  const HotKeys& hotKeys_;
   ExcludedAppsPublisher& publisher_;
   ForegroundTracker& foreground_;
-  StaleAppScanner& scanner_;
 
   // Live from one build to the next, so that a late command still resolves.
   std::vector<std::u16string> wordTable_;
   std::vector<AppIdentity> appTable_;
-  // Only while the menu is open.
-  std::vector<bool> marks_;
-  UINT selection_ = 0;
-  HMENU selectionMenu_ = nullptr;
-  std::vector<HBITMAP> swatches_;
+  // The menu being built or shown, else null.
+  OpenMenu* open_ = nullptr;
 };
 
 }  // namespace tesselin

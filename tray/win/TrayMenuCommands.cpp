@@ -29,7 +29,7 @@ bool TrayMenu::OnCommand(int id) {
 void TrayMenu::ForgetWord(size_t index) {
   if (index >= wordTable_.size()) return;
   const std::u16string word = wordTable_[index];
-  if (ForgetLearnedWords({word})) host_.ShowOnScreenDisplay(u"Forgotten: " + word);
+  if (ForgetLearnedWords({word})) host_.ShowOnScreenDisplay(ForgottenWordNotice(word));
 }
 
 void TrayMenu::ForgetAllWords() {
@@ -38,14 +38,14 @@ void TrayMenu::ForgetAllWords() {
                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_SETFOREGROUND) != IDYES) {
     return;
   }
-  if (ForgetAllLearnedWords()) host_.ShowOnScreenDisplay(u"Learned words forgotten");
+  if (ForgetAllLearnedWords()) host_.ShowOnScreenDisplay(kLearnedWordsForgotten);
 }
 
 void TrayMenu::ToggleApp(size_t index) {
   if (index >= appTable_.size()) return;
   const AppIdentity app = appTable_[index];
-  const bool wasExcluded = IsExcluded(app.key);
-  publisher_.SetExcluded(app.key, app.displayName, !wasExcluded);
+  const bool wasExcluded = publisher_.IsExcludedInEffect(app.key);
+  host_.SettingSaved(publisher_.SetExcluded(app.key, app.displayName, !wasExcluded));
   host_.ShowOnScreenDisplay(ExclusionToggledNotice(app.displayName, wasExcluded));
 }
 

@@ -1,4 +1,6 @@
 // The tray program's one updater and the operations it calls on it.
+#include <atomic>
+
 #include "common/win/Settings.h"
 #include "updater/win/UpdateCrypto.h"
 #include "updater/win/Updater.h"
@@ -26,7 +28,20 @@ bool VerifyManifestSignature(const UpdateOffer& offer) {
   return VerifyManifestSignature(offer, ProcessUpdater().Config().signingKey);
 }
 
-void SetCheckForUpdates(bool on) { WriteSwitchSetting(kCheckForUpdatesValue, on); }
-bool IsCheckForUpdates() { return ReadCheckForUpdatesSetting(); }
+namespace {
+// The switch once this run set it (-1: not yet, the registry decides), so
+// that a value the registry refused to store still applies until exit.
+std::atomic<int> g_checkForUpdates{-1};
+}  // namespace
+
+bool SetCheckForUpdates(bool on) {
+  g_checkForUpdates.store(on ? 1 : 0);
+  return WriteSwitchSetting(kCheckForUpdatesValue, on);
+}
+
+bool IsCheckForUpdates() {
+  const int set = g_checkForUpdates.load();
+  return set < 0 ? ReadCheckForUpdatesSetting() : set != 0;
+}
 
 }  // namespace tesselin

@@ -98,8 +98,9 @@ bool RunUpdateInstaller(HWND window);
 // With the built-in signing key.
 bool VerifyManifestSignature(const UpdateOffer& offer);
 
-// The CheckForUpdates setting (default on).
-void SetCheckForUpdates(bool on);
+// The CheckForUpdates setting (default on). Setting it takes effect for this
+// run even when the registry refuses it; true when stored.
+bool SetCheckForUpdates(bool on);
 bool IsCheckForUpdates();
 
 }  // namespace tesselin
