@@ -10,10 +10,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
-#include "common/MappedFile.h"
 #include "common/Utf8.h"
 #include "engine/CorrectionEngine.h"
 #include "engine/DictionaryImage.h"
@@ -50,14 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string image(reinterpret_cast<const char*>(data), size);
   const size_t front = kHeaderBytes + std::size(kSuffixes) * kSourceRecordBytes;
   if (image.size() >= front) {
-    // The records of the files that are there, and the checksum of the rest.
+    // The records of the files that are there (size, no time, content
+    // checksum), and the checksum of the rest.
     for (size_t i = 0; i < std::size(kSuffixes); ++i) {
-      const std::u16string path = FolderText() + tesselin::DecodeUtf8(std::string("en_US") + kSuffixes[i]);
-      const auto stamp = tesselin::StampOfFile(path);
-      if (!stamp) std::abort();
+      std::ifstream in(Folder() / (std::string("en_US") + kSuffixes[i]), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!in.eof()) std::abort();
+      const uint64_t sourceBytes = bytes.size();
+      const uint64_t sourceChecksum = tesselin::ImageChecksum(bytes);
       char* record = image.data() + kHeaderBytes + i * kSourceRecordBytes;
-      std::memcpy(record, &stamp->size, 8);
-      std::memcpy(record + 8, &stamp->lastWrite, 8);
+      std::memcpy(record, &sourceBytes, 8);
+      std::memset(record + 8, 0, 8);
+      std::memcpy(record + 16, &sourceChecksum, 8);
     }
     const uint64_t fileBytes = image.size();
     std::memcpy(image.data() + 16, &fileBytes, 8);
