@@ -27,14 +27,29 @@ rm -rf "$dist"
 mkdir -p "$dist"
 cp "$setup" "$dist/"
 
-# The zip holds one folder, Tesselin\, laid out as the installer lays it out.
+# The zip holds one folder, Kandrel\, laid out as the installer lays it out.
+# Its entries carry one fixed time (the version's, year.month.day.hourminute)
+# and no other, come in one fixed order and have fixed permissions, so that
+# two builds of one commit give the same bytes.
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-mkdir -p "$stage/Tesselin"
-cp "$windows/bin/TesselinTIP.dll" "$windows/bin/TesselinTray.exe" "$stage/Tesselin/"
-cp -r "$windows/bin/dictionaries" "$stage/Tesselin/"
-(cd "$stage" && cmake -E tar cf "$stage/Tesselin-$version.zip" --format=zip Tesselin)
-mv "$stage/Tesselin-$version.zip" "$dist/"
+mkdir -p "$stage/Kandrel/dictionaries"
+cp "$windows/bin/TesselinTIP.dll" "$windows/bin/TesselinTray.exe" "$stage/Kandrel/"
+cp "$(dirname "$0")/installer/COPYING.txt" "$stage/Kandrel/"
+cp "$windows/bin/dictionaries/"* "$stage/Kandrel/dictionaries/"
+(cd "$stage" && find Kandrel -type f | LC_ALL=C sort | python3 -c '
+import sys, zipfile
+version, out = sys.argv[1], sys.argv[2]
+year, month, day, hourminute = version.split(".")
+when = (int(year), int(month), int(day), int(hourminute[:2]), int(hourminute[2:]), 0)
+with zipfile.ZipFile(out, "w") as archive:
+    for name in sys.stdin.read().split():
+        entry = zipfile.ZipInfo(name, when)
+        entry.compress_type = zipfile.ZIP_DEFLATED
+        entry.external_attr = 0o100644 << 16
+        with open(name, "rb") as f:
+            archive.writestr(entry, f.read(), compresslevel=9)
+' "$version" "$dist/Tesselin-$version.zip")
 
 if [ -n "${SIGNING_KEY:-}" ]; then
   signer=$native/bin/sign-manifest
