@@ -27,6 +27,7 @@ bool TrayApp::CreateMainWindow(HINSTANCE instance) {
 
 void TrayApp::Start() {
   settings_.NormaliseSettings();
+  ApplyInstalledStartChoice();
   WriteDefaultExclusions();
   excludedApps_.PublishExcludedApps();
 
