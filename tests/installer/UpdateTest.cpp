@@ -26,6 +26,10 @@ TEST(UpdateTest, OlderTrayDownloadsChecksAndStartsTheNewerInstaller) {
   ASSERT_EQ(RunInstaller(older, kSilent), 0);
   ASSERT_TRUE(WaitFor([] { return TrayProcessId() != 0; }));
   const DWORD olderTray = TrayProcessId();
+  // Held, so that Wine cannot give the newer tray program the older one's
+  // process id (it hands out ids again soon after a process ends).
+  const UniqueHandle olderProcess(OpenProcess(SYNCHRONIZE, FALSE, olderTray));
+  ASSERT_TRUE(olderProcess.Valid());
   ASSERT_NE(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion").value_or(L""), kVersion);
 
   ASSERT_TRUE(PostMessageW(FindWindowW(L"TesselinTrayWindow", nullptr), WM_COMMAND, kUpdateNow, 0));
@@ -39,10 +43,12 @@ TEST(UpdateTest, OlderTrayDownloadsChecksAndStartsTheNewerInstaller) {
       90000))
       << "the newer installation did not come";
   EXPECT_EQ(_wcsicmp(TrayProgramPath().c_str(), InstalledPath(L"TesselinTray.exe").c_str()), 0);
-  EXPECT_EQ(ReadFileBytes(InstalledPath(L"TesselinTIP.dll")), ReadFileBytes(TestProgramFolder() + L"TesselinTIP.dll"));
+  EXPECT_TRUE(ReadFileBytes(InstalledPath(L"TesselinTIP.dll")) == ReadFileBytes(TestProgramFolder() + L"TesselinTIP.dll"))
+      << "the installed DLL is not this build's";
 
   // What ran was the published installer, fetched from the server and stored in the per-user folder.
-  EXPECT_EQ(ReadFileBytes(PerUserFolder() + L"\\Tesselin-Update.exe"), ReadFileBytes(published));
+  EXPECT_TRUE(ReadFileBytes(PerUserFolder() + L"\\Tesselin-Update.exe") == ReadFileBytes(published))
+      << "the stored installer is not the published one";
   const std::string log = ReadFileBytes(serverLog);
   EXPECT_NE(log.find("/update.txt"), std::string::npos) << log;
   EXPECT_NE(log.find("/Tesselin-Setup-"), std::string::npos) << log;
