@@ -21,6 +21,18 @@ std::wstring RunValue() { return ReadString(HKEY_CURRENT_USER, kRunKey, L"Tessel
 
 bool SameFolder(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
 
+// The learned words' generation in the running tray program's language-state
+// block (offset 24); 0 without a block.
+DWORD LearnedGeneration() {
+  UniqueHandle block(OpenFileMappingW(FILE_MAP_READ, FALSE, L"Local\\TesselinLanguageState"));
+  if (!block) return 0;
+  const void* view = MapViewOfFile(block.Get(), FILE_MAP_READ, 0, 0, 32);
+  if (!view) return 0;
+  const DWORD generation = static_cast<const volatile DWORD*>(view)[6];
+  UnmapViewOfFile(view);
+  return generation;
+}
+
 class InstallerOptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -150,11 +162,8 @@ TEST_F(InstallerOptionsTest, TheRunValueIsWrittenByTheTraysFirstStart) {
     RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, L"TesselinTray");
     UniqueHandle started = StartProcess(tray);
     ASSERT_TRUE(started.Valid());
-    // The excluded applications are published after the choice is applied.
-    ASSERT_TRUE(WaitFor([] {
-      UniqueHandle published(OpenFileMappingW(FILE_MAP_READ, FALSE, L"Local\\TesselinExcludedApps"));
-      return published.Valid() && StartWithWindowsApplied();
-    }));
+    // The learned words' generation moves to 2 after the choice is applied.
+    ASSERT_TRUE(WaitFor([] { return LearnedGeneration() >= 2 && StartWithWindowsApplied(); }));
     EXPECT_EQ(RunValue(), c.runValueAfter);
     ASSERT_TRUE(StopTray());
   }

@@ -27,12 +27,12 @@ bool TrayApp::CreateMainWindow(HINSTANCE instance) {
 
 void TrayApp::Start() {
   settings_.NormaliseSettings();
-  ApplyInstalledStartChoice();
   WriteDefaultExclusions();
   excludedApps_.PublishExcludedApps();
 
   excludedWatch_.Start(excludedApps_, window_, WM_EXCLUDED_APPS_CHANGED);
   foreground_.Start();
+  ApplyInstalledStartChoice();
 
   learnedWatch_.Start(window_, WM_LEARNED_WORDS_CHANGED);
   settings_.BumpLearnedGeneration();
