@@ -25,18 +25,20 @@ esac
 
 rm -rf "$dist"
 mkdir -p "$dist"
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+bin=$windows/bin
+
 cp "$setup" "$dist/"
 
 # The zip holds one folder, Kandrel\, laid out as the installer lays it out.
 # Its entries carry one fixed time (the version's, year.month.day.hourminute)
 # and no other, come in one fixed order and have fixed permissions, so that
 # two builds of one commit give the same bytes.
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/Kandrel/dictionaries"
-cp "$windows/bin/TesselinTIP.dll" "$windows/bin/TesselinTray.exe" "$stage/Kandrel/"
+cp "$bin/TesselinTIP.dll" "$bin/TesselinTray.exe" "$stage/Kandrel/"
 cp "$(dirname "$0")/installer/COPYING.txt" "$stage/Kandrel/"
-cp "$windows/bin/dictionaries/"* "$stage/Kandrel/dictionaries/"
+cp "$bin/dictionaries/"* "$stage/Kandrel/dictionaries/"
 (cd "$stage" && find Kandrel -type f | LC_ALL=C sort | python3 -c '
 import sys, zipfile
 version, out = sys.argv[1], sys.argv[2]

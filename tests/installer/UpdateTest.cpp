@@ -43,12 +43,10 @@ TEST(UpdateTest, OlderTrayDownloadsChecksAndStartsTheNewerInstaller) {
       90000))
       << "the newer installation did not come";
   EXPECT_EQ(_wcsicmp(TrayProgramPath().c_str(), InstalledPath(L"TesselinTray.exe").c_str()), 0);
-  EXPECT_TRUE(ReadFileBytes(InstalledPath(L"TesselinTIP.dll")) == ReadFileBytes(TestProgramFolder() + L"TesselinTIP.dll"))
-      << "the installed DLL is not this build's";
+  EXPECT_EQ(ReadFileBytes(InstalledPath(L"TesselinTIP.dll")), ReadFileBytes(TestProgramFolder() + L"TesselinTIP.dll"));
 
   // What ran was the published installer, fetched from the server and stored in the per-user folder.
-  EXPECT_TRUE(ReadFileBytes(PerUserFolder() + L"\\Tesselin-Update.exe") == ReadFileBytes(published))
-      << "the stored installer is not the published one";
+  EXPECT_EQ(ReadFileBytes(PerUserFolder() + L"\\Tesselin-Update.exe"), ReadFileBytes(published));
   const std::string log = ReadFileBytes(serverLog);
   EXPECT_NE(log.find("/update.txt"), std::string::npos) << log;
   EXPECT_NE(log.find("/Tesselin-Setup-"), std::string::npos) << log;
