@@ -10,7 +10,9 @@
 # RELEASE_URL: where the installer will be published (a folder URL ending in
 # "/"); the manifest names RELEASE_URL + the installer's file name.
 set -euo pipefail
-windows=$1 native=$2 dist=$3
+windows=$1 native=$2
+# Absolute: the zip is written from inside the staging folder.
+dist=$(realpath -m "$3")
 RELEASE_URL=${RELEASE_URL:-https://updates.tesselin.app/windows/}
 
 setup=$(sed -n 's/^TESSELIN_SETUP_EXE:INTERNAL=//p' "$windows/CMakeCache.txt")
