@@ -113,6 +113,7 @@ TEST_F(InstallerOptionsTest, AFolderThatCannotBeWrittenHasItsOwnMessageAndExitCo
 // installation stays that can be loaded or started.
 TEST_F(InstallerOptionsTest, AFileThatCannotBeWrittenHasItsOwnMessageAndExitCode) {
   ASSERT_EQ(RunInstaller(setup_, kSilent), 0);
+  ASSERT_TRUE(WaitFor([] { return TrayProcessId() != 0; }));
   const std::wstring held = InstalledPath(L"COPYING.txt");
   {
     UniqueHandle file(CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -127,6 +128,7 @@ TEST_F(InstallerOptionsTest, AFileThatCannotBeWrittenHasItsOwnMessageAndExitCode
     EXPECT_FALSE(left.Any()) << Describe(left);
     EXPECT_FALSE(FileExists(InstalledPath(L"TesselinTIP.dll")));
   }
+  StopTray();
   DeleteFileW(held.c_str());
   RemoveDirectoryW(kInstallFolder);
 }

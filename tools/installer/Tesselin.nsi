@@ -109,6 +109,11 @@ Var LogFile             ; /LOG=, empty without
   !define MUI_ICON "${ICON}"
   !define MUI_UNICON "${ICON}"
 !endif
+; The program icon's 128-pixel frame on its blue, with the name (164 x 314;
+; ImageMagick: the frame resized to 112 pixels, 40 from the top, "Kandrel" in
+; DejaVu Sans Bold 22 at 170, "English · Deutsch" in DejaVu Sans 11 at 204).
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}\Welcome.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}\Welcome.bmp"
 !define MUI_ABORTWARNING
 !define MUI_CUSTOMFUNCTION_ABORT UserAbort
 !define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
@@ -270,6 +275,24 @@ Function ${PREFIX}StopTray
   Push $1
   Push $2
   FindWindow $0 "${TRAY_WINDOW_CLASS}" ""
+  ; A tray program that is starting holds its mutex before it has its
+  ; window: wait for the window (five seconds at most).
+  ${If} $0 == 0
+    ; SYNCHRONIZE
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Local\TesselinTrayMutex") p.r2'
+    ${If} $2 P<> 0
+      StrCpy $1 0
+      ${DoWhile} $0 == 0
+        ${If} $1 >= 50
+          ${Break}
+        ${EndIf}
+        Sleep 100
+        IntOp $1 $1 + 1
+        FindWindow $0 "${TRAY_WINDOW_CLASS}" ""
+      ${Loop}
+      System::Call 'kernel32::CloseHandle(p r2)'
+    ${EndIf}
+  ${EndIf}
   ${If} $0 <> 0
     System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r1)'
     ; SYNCHRONIZE | PROCESS_TERMINATE
