@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // checksum), and the checksum of the rest.
     for (size_t i = 0; i < std::size(kSuffixes); ++i) {
       std::ifstream in(Folder() / (std::string("en_US") + kSuffixes[i]), std::ios::binary);
+      if (!in.is_open()) std::abort();
       const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (!in.eof()) std::abort();
       const uint64_t sourceBytes = bytes.size();
       const uint64_t sourceChecksum = tesselin::ImageChecksum(bytes);
       char* record = image.data() + kHeaderBytes + i * kSourceRecordBytes;
