@@ -91,14 +91,18 @@ TEST_F(InstallerOptionsTest, ASecondInstallElsewhereLeavesOneInstallation) {
 // code, before anything is copied; nothing is installed.
 TEST_F(InstallerOptionsTest, AFolderThatCannotBeWrittenHasItsOwnMessageAndExitCode) {
   ASSERT_TRUE(FileExists(L"R:\\")) << "the test prefix has no unwritable drive R:";
+  // With a progress window (/SILENT), /SUPPRESSMSGBOXES keeps the message
+  // from a box that would wait for a click.
   struct Case {
+    const wchar_t* switches;
     const wchar_t* folder;
     const char* said;  // as Setup names it
   };
-  for (const Case& c : {Case{L"R:\\", "R:"}, Case{L"R:\\Kandrel", "R:\\Kandrel"}}) {
-    SCOPED_TRACE(c.said);
+  for (const Case& c : {Case{kSilent, L"R:\\", "R:"}, Case{kSilent, L"R:\\Kandrel", "R:\\Kandrel"},
+                        Case{L"/SILENT /SUPPRESSMSGBOXES", L"R:\\Kandrel", "R:\\Kandrel"}}) {
+    SCOPED_TRACE(Narrow(c.switches) + " " + c.said);
     DeleteFileW(kLog);
-    EXPECT_EQ(RunInstaller(setup_, std::wstring(kSilent) + L" /LOG=" + kLog + L" /D=" + c.folder), 4);
+    EXPECT_EQ(RunInstaller(setup_, std::wstring(c.switches) + L" /LOG=" + kLog + L" /D=" + c.folder, 60000), 4);
     const std::string log = ReadLog(kLog);
     EXPECT_NE(log.find(std::string("error 4: Setup cannot write to the folder ") + c.said + ","), std::string::npos)
         << log;

@@ -71,8 +71,8 @@ int RunProcess(const std::wstring& commandLine, DWORD timeoutMs) {
   return testing::WaitForExitCode(process, timeoutMs);
 }
 
-int RunInstaller(const std::wstring& setup, const std::wstring& switches) {
-  return RunProcess(L"\"" + setup + L"\" " + switches);
+int RunInstaller(const std::wstring& setup, const std::wstring& switches, DWORD timeoutMs) {
+  return RunProcess(L"\"" + setup + L"\" " + switches, timeoutMs);
 }
 
 namespace {

@@ -37,7 +37,7 @@ std::wstring TestProgramFolder();
 UniqueHandle StartProcess(const std::wstring& commandLine);
 // Runs a program to its end; its exit code, or -1 when it did not start or end in time.
 int RunProcess(const std::wstring& commandLine, DWORD timeoutMs = 120000);
-int RunInstaller(const std::wstring& setup, const std::wstring& switches);
+int RunInstaller(const std::wstring& setup, const std::wstring& switches, DWORD timeoutMs = 120000);
 
 // For its lifetime, the prefix's profile and category manager classes are
 // Wine's own again instead of the stand-in's: Wine's profile manager cannot
