@@ -2,8 +2,9 @@
 ; dictionaries) and the tray program, under Program Files\Kandrel.
 ;
 ;   makensis -DVERSION=2026.12.21.0930 -DVERSION_NUMBERS=2026.12.21.930
-;            -DVERSION_MAJOR=2026 -DVERSION_MINOR=12 -DBINDIR=<bin folder>
-;            -DLICENSE=<GPL text> [-DICON=<program icon>] -DOUTFILE=<setup.exe> Tesselin.nsi
+;            -DBINDIR=<bin folder> -DOUTFILE=<setup.exe> Tesselin.nsi
+; The GPL text (COPYING.txt) and the bitmap are beside this script; the
+; program icon is the tray program's (tray/win/TesselinTray.ico), or -DICON=.
 ;
 ; Switches (the README lists them for administrators):
 ;   /VERYSILENT or /S       no window, no question
@@ -39,14 +40,20 @@ SetOverwrite try
 !ifndef VERSION_NUMBERS
   !error "VERSION_NUMBERS must be defined (the running version's four numbers without leading zeros)"
 !endif
+; The installed-apps entry's VersionMajor and VersionMinor: year and month.
+!searchparse /noerrors "${VERSION_NUMBERS}" "" VERSION_MAJOR "." VERSION_MINOR "."
 !ifndef VERSION_MAJOR | VERSION_MINOR
-  !error "VERSION_MAJOR and VERSION_MINOR must be defined (the version's first two numbers)"
+  !error "VERSION_NUMBERS must be four dotted numbers"
 !endif
 !ifndef BINDIR
   !error "BINDIR must be defined (the folder with TesselinTIP.dll, TesselinTray.exe and dictionaries)"
 !endif
-!ifndef LICENSE
-  !error "LICENSE must be defined (the GPL text that ships beside the program)"
+; The GNU GPL, version 3: the dictionaries' licence, shown and installed.
+!define LICENSE "${__FILEDIR__}/COPYING.txt"
+!ifndef ICON
+  !if /FileExists "${__FILEDIR__}/../../tray/win/TesselinTray.ico"
+    !define ICON "${__FILEDIR__}/../../tray/win/TesselinTray.ico"
+  !endif
 !endif
 !ifndef OUTFILE
   !error "OUTFILE must be defined"
@@ -112,8 +119,8 @@ Var LogFile             ; /LOG=, empty without
 ; The program icon's 128-pixel frame on its blue, with the name (164 x 314;
 ; ImageMagick: the frame resized to 112 pixels, 40 from the top, "Kandrel" in
 ; DejaVu Sans Bold 22 at 170, "English · Deutsch" in DejaVu Sans 11 at 204).
-!define MUI_WELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}\Welcome.bmp"
-!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}\Welcome.bmp"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}/Welcome.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}/Welcome.bmp"
 !define MUI_ABORTWARNING
 !define MUI_CUSTOMFUNCTION_ABORT UserAbort
 !define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
