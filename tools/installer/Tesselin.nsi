@@ -147,6 +147,8 @@ Var LogFile             ; /LOG=, empty without
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
+; One check box, "Also remove my learned words and settings", as wide as the page.
+!define MUI_COMPONENTSPAGE_NODESC
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -178,7 +180,7 @@ LangString Registering ${LANG_GERMAN} "Der Textdienst wird registriert"
 LangString Unregistering ${LANG_ENGLISH} "Removing the text service"
 LangString Unregistering ${LANG_GERMAN} "Der Textdienst wird entfernt"
 LangString RemoveUserDataText ${LANG_ENGLISH} "Also remove my learned words and settings"
-LangString RemoveUserDataText ${LANG_GERMAN} "Auch meine gelernten Wörter und Einstellungen entfernen"
+LangString RemoveUserDataText ${LANG_GERMAN} "Gelernte Wörter und Einstellungen entfernen"
 
 ; ---- Shared by installer and uninstaller ----------------------------------
 
