@@ -21,6 +21,46 @@ std::wstring RunValue() { return ReadString(HKEY_CURRENT_USER, kRunKey, L"Tessel
 
 bool SameFolder(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
 
+// The wizard of a running installer: its visible top-level window with a
+// Next button (id 1).
+HWND WizardOf(DWORD processId) {
+  struct Search {
+    DWORD processId;
+    HWND found;
+  } search{processId, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != s->processId || !IsWindowVisible(window) || !GetDlgItem(window, 1)) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A visible check box of the wizard's page with this text, or null.
+HWND CheckBoxOf(HWND wizard, const wchar_t* text) {
+  struct Search {
+    const wchar_t* text;
+    HWND found;
+  } search{text, nullptr};
+  EnumChildWindows(
+      wizard,
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        wchar_t caption[128] = {};
+        GetWindowTextW(window, caption, 128);
+        if (!IsWindowVisible(window) || wcscmp(caption, s->text) != 0) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // The learned words' generation in the running tray program's language-state
 // block (offset 24); 0 without a block.
 DWORD LearnedGeneration() {
@@ -173,6 +213,46 @@ TEST_F(InstallerOptionsTest, TheRunValueIsWrittenByTheTraysFirstStart) {
     EXPECT_EQ(RunValue(), c.runValueAfter);
     ASSERT_TRUE(StopTray());
   }
+}
+
+// Through the wizard as a user goes: Next on each page, Install, then the
+// finish page's "Start Kandrel with Windows" unticked and Finish. That choice
+// becomes the installation's, and the tray program, started by Finish,
+// applies it.
+TEST_F(InstallerOptionsTest, TheFinishPagesChoiceIsTheInstallationsChoice) {
+  // This user has a Run value already: the choice takes it away.
+  RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, L"TesselinTray", REG_SZ, L"\"x\"", 8);
+  UniqueHandle installer = StartProcess(L"\"" + setup_ + L"\" /LANG=en");
+  ASSERT_TRUE(installer.Valid());
+  const DWORD id = GetProcessId(installer.Get());
+  HWND page = nullptr;  // the page last moved on from
+  bool finished = false;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        HWND wizard = WizardOf(id);
+        if (!wizard) return false;
+        HWND next = GetDlgItem(wizard, 1);
+        HWND current = FindWindowExW(wizard, nullptr, L"#32770", nullptr);
+        if (current == page || !IsWindowEnabled(next)) return false;
+        if (HWND box = CheckBoxOf(wizard, L"Start Kandrel with Windows")) {
+          if (SendMessageW(box, BM_GETCHECK, 0, 0) != BST_CHECKED) return false;  // checked by default
+          SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);
+          finished = true;
+        }
+        page = current;
+        PostMessageW(next, BM_CLICK, 0, 0);
+        return finished;
+      },
+      120000))
+      << "the wizard did not come to its finish page";
+  ASSERT_EQ(WaitForSingleObject(installer.Get(), 60000), WAIT_OBJECT_0);
+  DWORD exitCode = 99;
+  GetExitCodeProcess(installer.Get(), &exitCode);
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, kChoiceKey, L"StartWithWindows").value_or(7), 0u);
+  ASSERT_TRUE(WaitFor([] { return TrayProcessId() != 0 && StartWithWindowsApplied(); }))
+      << "Finish did not start the tray program, or it did not apply the choice";
+  EXPECT_EQ(RunValue(), L"<none>");
 }
 
 }  // namespace
