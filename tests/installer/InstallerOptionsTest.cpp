@@ -226,25 +226,38 @@ TEST_F(InstallerOptionsTest, TheFinishPagesChoiceIsTheInstallationsChoice) {
   ASSERT_TRUE(installer.Valid());
   const DWORD id = GetProcessId(installer.Get());
   HWND page = nullptr;  // the page last moved on from
+  ULONGLONG movedAt = 0;
   bool finished = false;
+  bool boxNotTicked = false;
+  std::string steps;  // what was seen, for a failure
   ASSERT_TRUE(WaitFor(
       [&] {
         HWND wizard = WizardOf(id);
         if (!wizard) return false;
         HWND next = GetDlgItem(wizard, 1);
         HWND current = FindWindowExW(wizard, nullptr, L"#32770", nullptr);
-        if (current == page || !IsWindowEnabled(next)) return false;
+        if (!IsWindowEnabled(next)) return false;
+        // A page that has not moved on 10 s after its button was pressed
+        // (the press came before the page took input) is pressed again.
+        if (current == page && GetTickCount64() - movedAt < 10000) return false;
+        wchar_t label[64] = {};
+        GetWindowTextW(next, label, 64);
+        steps += (current == page ? " again:" : " ") + Narrow(label);
         if (HWND box = CheckBoxOf(wizard, L"Start Kandrel with Windows")) {
-          if (SendMessageW(box, BM_GETCHECK, 0, 0) != BST_CHECKED) return false;  // checked by default
+          // Ticked by default.
+          if (SendMessageW(box, BM_GETCHECK, 0, 0) != BST_CHECKED) return boxNotTicked = true;
           SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);
           finished = true;
         }
         page = current;
-        PostMessageW(next, BM_CLICK, 0, 0);
+        movedAt = GetTickCount64();
+        // The wizard's own command for its Next button, as a click sends it.
+        PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(next));
         return finished;
       },
-      120000))
-      << "the wizard did not come to its finish page";
+      180000))
+      << "the wizard did not come to its finish page; pressed:" << steps;
+  ASSERT_FALSE(boxNotTicked) << "Start with Windows was not ticked on the finish page";
   ASSERT_EQ(WaitForSingleObject(installer.Get(), 60000), WAIT_OBJECT_0);
   DWORD exitCode = 99;
   GetExitCodeProcess(installer.Get(), &exitCode);
