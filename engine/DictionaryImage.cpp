@@ -46,6 +46,8 @@ static_assert(sizeof(Header) == 64);
 
 struct SourceRecord {
   uint64_t size;
+  // Always 0: a source is known by its size and content, never by its time,
+  // so that two builds of the same text files give the same image bytes.
   int64_t lastWrite;
   uint64_t checksum;
 };
@@ -220,14 +222,15 @@ Lexicon::Tables LexiconAt(std::string_view file, const TableRecord* d, uint32_t 
   return t;
 }
 
-// A source file is the one the image was built from when its stamp is the
-// recorded one, or, when only its time differs (a copy), its bytes are.
+// A source file is the one the image was built from when its size and its
+// bytes are the recorded ones.
 bool SameSource(std::u16string_view path, const SourceRecord& record) {
   const std::optional<FileStamp> stamp = StampOfFile(path);
   if (!stamp || stamp->size != record.size) return false;
-  if (stamp->lastWrite == record.lastWrite) return true;
-  std::string bytes;
-  return ReadWholeFile(path, bytes) && bytes.size() == record.size && ImageChecksum(bytes) == record.checksum;
+  if (record.size == 0) return ImageChecksum({}) == record.checksum;
+  // Mapped, not read: no copy of megabytes of text at every load.
+  const std::shared_ptr<const MappedFile> mapped = MappedFile::Open(path);
+  return mapped && mapped->Bytes().size() == record.size && ImageChecksum(mapped->Bytes()) == record.checksum;
 }
 
 // The image's source records, already checked to lie within it, against the
@@ -257,8 +260,8 @@ std::shared_ptr<const DictionaryImage> MapAndCheck(std::u16string_view folder, s
   const size_t front = sizeof(Header) + kSourceSuffixes.size() * sizeof(SourceRecord) + kTableCount * sizeof(TableRecord);
   if (file.size() < front) return nullptr;
 
-  // Built from the text files that are there now: a few file stamps, before
-  // the whole image is read for its checksum.
+  // Built from the text files that are there now (their sizes, then their
+  // checksums), before the whole image is read for its own checksum.
   if (!BuiltFromFilesThere(file, folder, tag)) return nullptr;
   if (ImageChecksum(file.substr(sizeof(Header))) != header.checksum) return nullptr;
 
@@ -318,7 +321,7 @@ bool WriteDictionaryImage(std::u16string_view folder, std::u16string_view tag, s
       error = "cannot read " + EncodeUtf8(path);
       return false;
     }
-    sources[source] = {before->size, before->lastWrite, ImageChecksum(bytes[source])};
+    sources[source] = {before->size, 0, ImageChecksum(bytes[source])};
   }
 
   Lexicon main;

@@ -7,7 +7,7 @@
 // Layout (little-endian, offsets from the file's start, never pointers):
 //   header      magic "TSLIMAGE", format version, header size, file size,
 //               checksum of everything after the header, source and table counts
-//   sources     per source file: size, last write time, content checksum
+//   sources     per source file: size, 0 (no time), content checksum
 //   directory   per table: id, element size, offset, byte count
 //   tables      each starting at a multiple of 64 bytes
 #pragma once

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -85,15 +86,18 @@ Table TableOf(const std::string& image, uint32_t id) {
   return table;
 }
 
-// The records of the files that are there, the size and the checksum of the rest.
+// The records of the files that are there (size, no time, content checksum),
+// the size and the checksum of the rest.
 void Refit(std::string& image) {
   for (size_t i = 0; i < std::size(kSuffixes); ++i) {
     const std::u16string path = FolderText() + tesselin::DecodeUtf8(std::string("en_US") + kSuffixes[i]);
-    const auto stamp = tesselin::StampOfFile(path);
-    if (!stamp) std::abort();
+    const std::shared_ptr<const tesselin::MappedFile> source = tesselin::MappedFile::Open(path);
+    if (!source) std::abort();
+    const uint64_t sourceBytes = source->Bytes().size();
     char* record = image.data() + kHeaderBytes + i * kSourceRecordBytes;
-    std::memcpy(record, &stamp->size, 8);
-    std::memcpy(record + 8, &stamp->lastWrite, 8);
+    std::memcpy(record, &sourceBytes, 8);
+    Store64(image, kHeaderBytes + i * kSourceRecordBytes + 8, 0);
+    Store64(image, kHeaderBytes + i * kSourceRecordBytes + 16, tesselin::ImageChecksum(source->Bytes()));
   }
   Store64(image, 16, image.size());
   Store64(image, 24, tesselin::ImageChecksum(std::string_view(image).substr(kHeaderBytes)));

@@ -13,7 +13,9 @@
 # may hold the chain) and key; with both, the DLL, the tray program, the
 # uninstaller and the installer are Authenticode-signed (tools/codesign.sh).
 set -euo pipefail
-windows=$1 native=$2 dist=$3
+windows=$1 native=$2
+# Absolute: the zip is written from inside the staging folder.
+dist=$(realpath -m "$3")
 RELEASE_URL=${RELEASE_URL:-https://updates.tesselin.app/windows/}
 
 setup=$(sed -n 's/^TESSELIN_SETUP_EXE:INTERNAL=//p' "$windows/CMakeCache.txt")
@@ -71,12 +73,27 @@ fi
 
 cp "$setup" "$dist/"
 
-# The zip holds one folder, Tesselin\, laid out as the installer lays it out.
-mkdir -p "$stage/Tesselin"
-cp "$bin/TesselinTIP.dll" "$bin/TesselinTray.exe" "$stage/Tesselin/"
-cp -r "$bin/dictionaries" "$stage/Tesselin/"
-(cd "$stage" && cmake -E tar cf "$stage/Tesselin-$version.zip" --format=zip Tesselin)
-mv "$stage/Tesselin-$version.zip" "$dist/"
+# The zip holds one folder, Kandrel\, laid out as the installer lays it out.
+# Its entries carry one fixed time (the version's, year.month.day.hourminute)
+# and no other, come in one fixed order and have fixed permissions, so that
+# two builds of one commit give the same bytes.
+mkdir -p "$stage/Kandrel/dictionaries"
+cp "$bin/TesselinTIP.dll" "$bin/TesselinTray.exe" "$stage/Kandrel/"
+cp "$(dirname "$0")/installer/COPYING.txt" "$stage/Kandrel/"
+cp "$bin/dictionaries/"* "$stage/Kandrel/dictionaries/"
+(cd "$stage" && find Kandrel -type f | LC_ALL=C sort | python3 -c '
+import sys, zipfile
+version, out = sys.argv[1], sys.argv[2]
+year, month, day, hourminute = version.split(".")
+when = (int(year), int(month), int(day), int(hourminute[:2]), int(hourminute[2:]), 0)
+with zipfile.ZipFile(out, "w") as archive:
+    for name in sys.stdin.read().split():
+        entry = zipfile.ZipInfo(name, when)
+        entry.compress_type = zipfile.ZIP_DEFLATED
+        entry.external_attr = 0o100644 << 16
+        with open(name, "rb") as f:
+            archive.writestr(entry, f.read(), compresslevel=9)
+' "$version" "$dist/Tesselin-$version.zip")
 
 if [ -n "${SIGNING_KEY:-}" ]; then
   signer=$native/bin/sign-manifest

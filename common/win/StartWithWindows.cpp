@@ -2,9 +2,20 @@
 
 #include <windows.h>
 
+#include "common/win/Settings.h"
 #include "common/win/WinHandles.h"
 
 namespace tesselin {
+namespace {
+
+std::wstring ReadText(HKEY root, const wchar_t* path, const wchar_t* name) {
+  wchar_t text[64] = {};
+  DWORD bytes = sizeof text - sizeof(wchar_t);
+  if (RegGetValueW(root, path, name, RRF_RT_REG_SZ, nullptr, text, &bytes) != ERROR_SUCCESS) return {};
+  return text;
+}
+
+}  // namespace
 
 bool IsStartWithWindows() {
   RegKey key;
@@ -31,6 +42,20 @@ void SetStartWithWindows(bool on) {
   const std::u16string command = RunCommandFor(FromWide(path, length));
   RegSetValueExW(key.Get(), kRunValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
                  static_cast<DWORD>((command.size() + 1) * sizeof(char16_t)));
+}
+
+void ApplyInstalledStartChoice() {
+  DWORD on = 0;
+  DWORD bytes = sizeof on;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kInstallChoiceKeyPath, kInstallChoiceValue, RRF_RT_REG_DWORD, nullptr, &on,
+                   &bytes) != ERROR_SUCCESS) {
+    return;
+  }
+  const std::wstring choice = ReadText(HKEY_LOCAL_MACHINE, kInstallChoiceKeyPath, kInstallChoiceIdValue);
+  if (choice.empty() || ReadText(HKEY_CURRENT_USER, kSettingsKeyPath, kInstallChoiceIdValue) == choice) return;
+  SetStartWithWindows(on != 0);
+  RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKeyPath, kInstallChoiceIdValue, REG_SZ, choice.c_str(),
+                  static_cast<DWORD>((choice.size() + 1) * sizeof(wchar_t)));
 }
 
 }  // namespace tesselin

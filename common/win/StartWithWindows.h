@@ -17,4 +17,18 @@ void SetStartWithWindows(bool on);
 // The Run value's text for a program path: the path in double quotes.
 std::u16string RunCommandFor(const std::u16string& programPath);
 
+// The choice made at installation, for every user of the machine: under
+// HKEY_LOCAL_MACHINE "Software\Tesselin", `StartWithWindows` (DWORD, 0 or 1)
+// and `StartWithWindowsChoice` (text that changes with each new choice). The
+// installer runs elevated, perhaps as another user, so it leaves the choice
+// there and the tray program applies it to the user who runs it.
+inline constexpr wchar_t kInstallChoiceKeyPath[] = L"Software\\Tesselin";
+inline constexpr wchar_t kInstallChoiceValue[] = L"StartWithWindows";
+inline constexpr wchar_t kInstallChoiceIdValue[] = L"StartWithWindowsChoice";
+
+// Sets the Run value by the installation's choice once per user and choice
+// (the choice's text is kept under the user's settings key); the user's own
+// changes afterwards stand until an installation makes a new choice.
+void ApplyInstalledStartChoice();
+
 }  // namespace tesselin

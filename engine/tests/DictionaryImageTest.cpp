@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -282,6 +283,23 @@ TEST_F(DictionaryImageTest, AnImageOfOtherTextFilesIsNotUsed) {
   engine = Load(&loaded);
   EXPECT_FALSE(engine->MainLexicon().Mapped());
   EXPECT_FALSE(loaded);
+}
+
+// The image holds nothing of when its text files were written: two builds
+// of one source tree, whose files have other times, give the same bytes.
+TEST_F(DictionaryImageTest, TheSameTextFilesWrittenAtAnotherTimeGiveTheSameImage) {
+  const std::filesystem::path folder(text_.Folder());
+  for (const char* suffix : {".txt", "_names.txt", "_contractions.txt", "_abbreviations.txt", "_noun_markers.txt",
+                             "_s_stems.txt", "_counts.bin"}) {
+    const std::filesystem::path source = folder / (std::string("en_US") + suffix);
+    std::filesystem::last_write_time(source, std::filesystem::last_write_time(source) - std::chrono::hours(30));
+  }
+  std::string error;
+  ASSERT_TRUE(WriteDictionaryImage(text_.Folder(), u"en_US", error)) << error;
+  EXPECT_TRUE(ReadBytes(imagePath_) == image_) << "the image records a time";
+  const auto engine = Load();
+  EXPECT_TRUE(engine->MainLexicon().Mapped());
+  EXPECT_EQ(Answer(*engine), reference_);
 }
 
 TEST_F(DictionaryImageTest, TheWriterNeedsEverySourceFile) {

@@ -71,8 +71,8 @@ int RunProcess(const std::wstring& commandLine, DWORD timeoutMs) {
   return testing::WaitForExitCode(process, timeoutMs);
 }
 
-int RunInstaller(const std::wstring& setup, const std::wstring& switches) {
-  return RunProcess(L"\"" + setup + L"\" " + switches);
+int RunInstaller(const std::wstring& setup, const std::wstring& switches, DWORD timeoutMs) {
+  return RunProcess(L"\"" + setup + L"\" " + switches, timeoutMs);
 }
 
 namespace {
@@ -166,6 +166,59 @@ std::wstring PerUserFolder() { return KnownFolder(FOLDERID_LocalAppData) + L"\\T
 
 std::wstring StartMenuShortcut() { return KnownFolder(FOLDERID_CommonPrograms) + L"\\Kandrel.lnk"; }
 
+std::wstring InstallLocation() { return ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation").value_or(L""); }
+
+bool StartWithWindowsApplied() {
+  const auto machine = ReadString(HKEY_LOCAL_MACHINE, kChoiceKey, L"StartWithWindowsChoice");
+  return machine && machine == ReadString(HKEY_CURRENT_USER, L"Software\\Tesselin", L"StartWithWindowsChoice");
+}
+
+namespace {
+
+bool MovedAside(const std::wstring& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, L".old") == 0; }
+
+ULONGLONG InstalledBytes(const std::wstring& folder) {
+  ULONGLONG bytes = 0;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      bytes += InstalledBytes(folder + L"\\" + name);
+    else if (!MovedAside(name))
+      bytes += (ULONGLONG{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return bytes;
+}
+
+}  // namespace
+
+DWORD InstalledKilobytes(const std::wstring& folder) {
+  return static_cast<DWORD>((InstalledBytes(folder) + 1023) / 1024);
+}
+
+std::string ReadLog(const std::wstring& path) {
+  const std::string bytes = ReadFileBytes(path);
+  std::string text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const unsigned unit = static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (unit == 0xFEFF) continue;
+    text += unit < 0x80 ? static_cast<char>(unit) : '?';
+  }
+  return text;
+}
+
+bool StopTray() {
+  const DWORD id = TrayProcessId();
+  if (id == 0) return !TrayRunning();
+  UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, id));
+  PostMessageW(FindWindowW(L"TesselinTrayWindow", nullptr), WM_COMMAND, 1004 /* ID_EXIT */, 0);
+  return process && WaitForSingleObject(process.Get(), 20000) == WAIT_OBJECT_0 && WaitFor([] { return !TrayRunning(); });
+}
+
 Leftovers FindLeftovers() {
   Leftovers found{};
   found.folder = FileExists(kInstallFolder);
@@ -175,6 +228,7 @@ Leftovers FindLeftovers() {
   found.runValue = ReadString(HKEY_CURRENT_USER, kRunKey, L"TesselinTray").has_value();
   found.shortcut = FileExists(StartMenuShortcut());
   found.tray = TrayRunning();
+  found.choice = KeyExists(HKEY_LOCAL_MACHINE, kChoiceKey);
   return found;
 }
 
@@ -190,6 +244,7 @@ std::string Describe(const Leftovers& l) {
   add(l.runValue, "Run value");
   add(l.shortcut, "Start menu shortcut");
   add(l.tray, "running tray");
+  add(l.choice, "the installation's Start with Windows choice");
   return text.empty() ? "nothing" : text;
 }
 
@@ -217,9 +272,10 @@ bool UninstallerCopyRunning() {
 }  // namespace
 
 bool Uninstall(const std::wstring& switches) {
-  const std::wstring uninstaller = InstalledPath(L"uninstall.exe");
+  const std::wstring location = InstallLocation();
+  const std::wstring uninstaller = (location.empty() ? std::wstring(kInstallFolder) : location) + L"\\uninstall.exe";
   if (FileExists(uninstaller) && RunProcess(L"\"" + uninstaller + L"\" " + switches) != 0) return false;
-  return WaitFor([] { return !UninstallerCopyRunning() && !FindLeftovers().Any(); }, 30000);
+  return WaitFor([&] { return !UninstallerCopyRunning() && !FindLeftovers().Any() && !FileExists(location); }, 30000);
 }
 
 }  // namespace tesselin::installertest

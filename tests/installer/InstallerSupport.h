@@ -12,8 +12,10 @@
 
 namespace tesselin::installertest {
 
-inline constexpr wchar_t kInstallFolder[] = L"C:\\Program Files\\Tesselin";
+inline constexpr wchar_t kInstallFolder[] = L"C:\\Program Files\\Kandrel";
 inline constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tesselin";
+// HKEY_LOCAL_MACHINE: the installation's "Start with Windows" choice.
+inline constexpr wchar_t kChoiceKey[] = L"Software\\Tesselin";
 inline constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr wchar_t kSilent[] = L"/VERYSILENT /SUPPRESSMSGBOXES /NORESTART";
 
@@ -35,7 +37,7 @@ std::wstring TestProgramFolder();
 UniqueHandle StartProcess(const std::wstring& commandLine);
 // Runs a program to its end; its exit code, or -1 when it did not start or end in time.
 int RunProcess(const std::wstring& commandLine, DWORD timeoutMs = 120000);
-int RunInstaller(const std::wstring& setup, const std::wstring& switches);
+int RunInstaller(const std::wstring& setup, const std::wstring& switches, DWORD timeoutMs = 120000);
 
 // For its lifetime, the prefix's profile and category manager classes are
 // Wine's own again instead of the stand-in's: Wine's profile manager cannot
@@ -85,6 +87,19 @@ std::wstring PerUserFolder();
 // The all-users Start menu shortcut the installer makes.
 std::wstring StartMenuShortcut();
 
+// The folder the uninstall entry names; empty without an entry.
+std::wstring InstallLocation();
+// The installation's "Start with Windows" choice has been applied to this
+// user by a start of the tray program (the choice's id is in the user's settings).
+bool StartWithWindowsApplied();
+// What the files under `folder` take in KiB (rounded up), without the files
+// of an older version moved aside ("*.old").
+DWORD InstalledKilobytes(const std::wstring& folder);
+// A log written by the installer's /LOG= (UTF-16), as ASCII; empty without one.
+std::string ReadLog(const std::wstring& path);
+// Asks the running tray program to exit and waits until it has.
+bool StopTray();
+
 // Runs the installed uninstaller (which hands over to a copy of itself and
 // returns at once) and waits until that copy has ended and the installation
 // is gone. True when there
@@ -93,8 +108,10 @@ bool Uninstall(const std::wstring& switches = L"/S");
 
 // Everything of an installation that the uninstaller must remove.
 struct Leftovers {
-  bool folder, serverKey, frameworkRecord, uninstallEntry, runValue, shortcut, tray;
-  bool Any() const { return folder || serverKey || frameworkRecord || uninstallEntry || runValue || shortcut || tray; }
+  bool folder, serverKey, frameworkRecord, uninstallEntry, runValue, shortcut, tray, choice;
+  bool Any() const {
+    return folder || serverKey || frameworkRecord || uninstallEntry || runValue || shortcut || tray || choice;
+  }
 };
 Leftovers FindLeftovers();
 std::string Describe(const Leftovers& leftovers);

@@ -15,7 +15,7 @@ namespace tesselin::installertest {
 namespace {
 
 constexpr auto& kVersion = kVersionTextW;
-constexpr wchar_t kRunCommand[] = L"\"C:\\Program Files\\Tesselin\\TesselinTray.exe\"";
+constexpr wchar_t kRunCommand[] = L"\"C:\\Program Files\\Kandrel\\TesselinTray.exe\"";
 // GUID_TFCAT_TIPCAP_SYSTRAYSUPPORT
 constexpr GUID kSystraySupport = {0x25504fb4, 0x7bab, 0x4bc1, {0x9c, 0x69, 0xcf, 0x81, 0x89, 0x0f, 0x0e, 0xf5}};
 
@@ -64,9 +64,25 @@ class InstallerTest : public ::testing::Test {
 
     EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName").value_or(L""), L"Kandrel");
     EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion").value_or(L""), kVersion);
-    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"Publisher").value_or(L""), L"Tesselin");
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"Publisher").value_or(L""), L"Kandrel");
     EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString").value_or(L""),
               L"\"" + InstalledPath(L"uninstall.exe") + L"\"");
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"URLInfoAbout").value_or(L"").rfind(L"https://", 0), 0u);
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"HelpLink").value_or(L"").rfind(L"https://", 0), 0u);
+    // Today, as yyyymmdd.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    wchar_t today[16];
+    swprintf(today, 16, L"%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallDate").value_or(L""), today);
+    // The version's first two numbers: year and month.
+    EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, kUninstallKey, L"VersionMajor").value_or(0),
+              static_cast<DWORD>(_wtoi(kVersion)));
+    EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, kUninstallKey, L"VersionMinor").value_or(0),
+              static_cast<DWORD>(_wtoi(kVersion + 5)));
+    EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, kUninstallKey, L"EstimatedSize").value_or(0),
+              InstalledKilobytes(kInstallFolder));
+    EXPECT_TRUE(FileExists(InstalledPath(L"COPYING.txt")));
     EXPECT_TRUE(FileExists(StartMenuShortcut()));
 
     ASSERT_TRUE(WaitFor([] { return TrayRunning() && TrayProcessId() != 0; })) << "the tray program was not started";
@@ -79,14 +95,14 @@ class InstallerTest : public ::testing::Test {
 TEST_F(InstallerTest, SilentInstallRegistersTheServiceAndStartsTheTray) {
   ASSERT_EQ(RunInstaller(setup_, kSilent), 0);
   ExpectInstalledAndRunning();
-  EXPECT_EQ(RunValue(), kRunCommand);
+  EXPECT_TRUE(WaitFor([] { return RunValue() == kRunCommand; })) << "Run value: " << std::string(RunValue().begin(), RunValue().end());
 
   // An application that the user types in gets the installed service, which
   // corrects with the installed dictionaries while the tray program runs
   // ("teh" at the start of the document becomes "The").
   TextHost application;
   ASSERT_TRUE(application.Start(L"C:\\texthost-report.txt"));
-  EXPECT_EQ(application.report(), "module C:\\Program Files\\Tesselin\\TesselinTIP.dll\ntext The \n");
+  EXPECT_EQ(application.report(), "module C:\\Program Files\\Kandrel\\TesselinTIP.dll\ntext The \n");
 }
 
 TEST_F(InstallerTest, NsisOwnSilentSwitchInstallsTheSame) {
@@ -113,14 +129,17 @@ TEST_F(InstallerTest, StartWithWindowsIsOnUnlessRefusedAndAnUpgradeKeepsTheUsers
     ASSERT_TRUE(Uninstall());
     if (c.installedBefore) {
       ASSERT_EQ(RunInstaller(setup_, L"/S"), 0);
+      // The tray program's first start has set it; the user may switch it off.
+      ASSERT_TRUE(WaitFor([] { return StartWithWindowsApplied() && RunValue() == kRunCommand; }));
       if (!c.runValueBefore) RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, L"TesselinTray");
     }
     ASSERT_EQ(RunInstaller(setup_, c.switches), 0);
+    EXPECT_TRUE(WaitFor([] { return TrayRunning() && StartWithWindowsApplied(); }))
+        << "the tray program runs either way, and has seen the choice";
     if (c.runValueAfter)
       EXPECT_EQ(RunValue(), kRunCommand);
     else
       EXPECT_EQ(RunValue(), L"<none>");
-    EXPECT_TRUE(WaitFor([] { return TrayRunning(); })) << "the tray program runs either way";
   }
 }
 

@@ -26,6 +26,10 @@ TEST(UpdateTest, OlderTrayDownloadsChecksAndStartsTheNewerInstaller) {
   ASSERT_EQ(RunInstaller(older, kSilent), 0);
   ASSERT_TRUE(WaitFor([] { return TrayProcessId() != 0; }));
   const DWORD olderTray = TrayProcessId();
+  // Held, so that Wine cannot give the newer tray program the older one's
+  // process id (it hands out ids again soon after a process ends).
+  const UniqueHandle olderProcess(OpenProcess(SYNCHRONIZE, FALSE, olderTray));
+  ASSERT_TRUE(olderProcess.Valid());
   ASSERT_NE(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion").value_or(L""), kVersion);
 
   ASSERT_TRUE(PostMessageW(FindWindowW(L"TesselinTrayWindow", nullptr), WM_COMMAND, kUpdateNow, 0));

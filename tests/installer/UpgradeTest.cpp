@@ -54,11 +54,6 @@ Stamp LoadedStamp(DWORD processId) {
   return {};
 }
 
-bool ProcessRunning(DWORD processId) {
-  UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
-  return process && WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
-}
-
 TEST(UpgradeTest, NewerInstallerReplacesARunningInstallationInPlace) {
   const std::wstring older = PathFromEnvironment("TESSELIN_OLDER_SETUP");
   const std::wstring newer = PathFromEnvironment("TESSELIN_SETUP");
@@ -68,6 +63,10 @@ TEST(UpgradeTest, NewerInstallerReplacesARunningInstallationInPlace) {
   ASSERT_EQ(RunInstaller(older, kSilent), 0);
   ASSERT_TRUE(WaitFor([] { return TrayProcessId() != 0; }));
   const DWORD olderTray = TrayProcessId();
+  // Held, so that Wine cannot give the newer tray program the older one's
+  // process id (it hands out ids again soon after a process ends).
+  const UniqueHandle olderProcess(OpenProcess(SYNCHRONIZE, FALSE, olderTray));
+  ASSERT_TRUE(olderProcess.Valid());
   const std::wstring olderVersion = ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion").value_or(L"");
   ASSERT_NE(olderVersion, kVersion);
   const Stamp olderStamp = StampOf(ReadFileBytes(InstalledPath(L"TesselinTIP.dll")));
@@ -75,21 +74,22 @@ TEST(UpgradeTest, NewerInstallerReplacesARunningInstallationInPlace) {
 
   TextHost application;
   ASSERT_TRUE(application.Start(L"C:\\texthost-report.txt"));
-  ASSERT_EQ(application.report().rfind("module C:\\Program Files\\Tesselin\\TesselinTIP.dll\n", 0), 0u)
+  ASSERT_EQ(application.report().rfind("module C:\\Program Files\\Kandrel\\TesselinTIP.dll\n", 0), 0u)
       << application.report();
   ASSERT_EQ(LoadedStamp(application.processId()), olderStamp);
 
   ASSERT_EQ(RunInstaller(newer, kSilent), 0);
 
   // The old tray program was asked to exit, and the new one runs.
-  EXPECT_FALSE(ProcessRunning(olderTray));
+  EXPECT_EQ(WaitForSingleObject(olderProcess.Get(), 0), WAIT_OBJECT_0) << "the older tray program still runs";
   ASSERT_TRUE(WaitFor([&] { return TrayProcessId() != 0 && TrayProcessId() != olderTray; }));
   EXPECT_EQ(_wcsicmp(TrayProgramPath().c_str(), InstalledPath(L"TesselinTray.exe").c_str()), 0);
   EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion").value_or(L""), kVersion);
 
   // The DLL in place and registered is this build's, while the application
   // that was open keeps the old one loaded.
-  EXPECT_EQ(ReadFileBytes(InstalledPath(L"TesselinTIP.dll")), ReadFileBytes(TestProgramFolder() + L"TesselinTIP.dll"));
+  EXPECT_TRUE(ReadFileBytes(InstalledPath(L"TesselinTIP.dll")) == ReadFileBytes(TestProgramFolder() + L"TesselinTIP.dll"))
+      << "the installed DLL is not this build's";
   EXPECT_EQ(_wcsicmp(RegisteredServerPath().c_str(), InstalledPath(L"TesselinTIP.dll").c_str()), 0);
   const Stamp newerStamp = StampOf(ReadFileBytes(InstalledPath(L"TesselinTIP.dll")));
   EXPECT_NE(newerStamp, olderStamp);
@@ -106,11 +106,43 @@ TEST(UpgradeTest, NewerInstallerReplacesARunningInstallationInPlace) {
   // aside. The old tray program had ended, so its file simply went.
   EXPECT_TRUE(FileExists(InstalledPath(L"TesselinTIP.dll.1.old")));
   EXPECT_FALSE(FileExists(InstalledPath(L"TesselinTray.exe.1.old")));
+  // The entry's size is this version's, without the file moved aside.
+  EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, kUninstallKey, L"EstimatedSize").value_or(0),
+            InstalledKilobytes(kInstallFolder));
 
   // Once the application has ended, the next installation clears what was moved aside.
   application.Stop();
   ASSERT_EQ(RunInstaller(newer, kSilent), 0);
   EXPECT_FALSE(FileExists(InstalledPath(L"TesselinTIP.dll.1.old")));
+  ASSERT_TRUE(Uninstall());
+}
+
+// An older installer over a newer installation changes nothing and says
+// why, with its own exit code, unless the administrator asks for it.
+TEST(UpgradeTest, AnOlderVersionIsRefusedOverANewerOneUnlessAllowed) {
+  const std::wstring older = PathFromEnvironment("TESSELIN_OLDER_SETUP");
+  const std::wstring newer = PathFromEnvironment("TESSELIN_SETUP");
+  const std::wstring log = L"C:\\kandrel-downgrade.log";
+  ASSERT_TRUE(FileExists(older) && FileExists(newer));
+  ASSERT_TRUE(Uninstall());
+  ASSERT_EQ(RunInstaller(newer, kSilent), 0);
+  const std::string newerDll = ReadFileBytes(InstalledPath(L"TesselinTIP.dll"));
+
+  EXPECT_EQ(RunInstaller(older, std::wstring(kSilent) + L" /LOG=" + log), 6);
+  EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion").value_or(L""), kVersion);
+  EXPECT_TRUE(ReadFileBytes(InstalledPath(L"TesselinTIP.dll")) == newerDll);
+  const std::string said = ReadLog(log);
+  const std::string version(std::begin(kVersionText), std::end(kVersionText) - 1);
+  EXPECT_NE(said.find("error 6: Kandrel " + version + " is installed, which is newer than this Setup's version "),
+            std::string::npos)
+      << said;
+  EXPECT_TRUE(WaitFor([] { return TrayProcessId() != 0; })) << "the running tray program was left alone";
+
+  EXPECT_EQ(RunInstaller(older, std::wstring(kSilent) + L" /ALLOWDOWNGRADE"), 0);
+  const std::wstring olderVersion = ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion").value_or(L"");
+  EXPECT_NE(olderVersion, kVersion);
+  EXPECT_LT(olderVersion, std::wstring(kVersion));
+  EXPECT_FALSE(ReadFileBytes(InstalledPath(L"TesselinTIP.dll")) == newerDll);
   ASSERT_TRUE(Uninstall());
 }
 

@@ -22,6 +22,10 @@ mkdir -p "$prefix"
 export WINEPREFIX=$prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml=;msctf=n'
 "$W" wineboot -i >/dev/null 2>&1
+# Drive R: is a folder that nobody may write to, not even an administrator
+# (the tests run as root, so a folder's permissions would not stop them):
+# sysfs refuses every new file and folder.
+ln -sfn /sys/kernel "$prefix/dosdevices/r:"
 standin_windows="Z:$(echo "$standin" | sed 's|/|\\|g')"
 {
   printf 'Windows Registry Editor Version 5.00\r\n\r\n'

@@ -58,6 +58,7 @@ void TrayApp::Start() {
 
   excludedWatch_.Start(excludedApps_, window_, WM_EXCLUDED_APPS_CHANGED);
   foreground_.Start();
+  ApplyInstalledStartChoice();
 
   learnedWatch_.Start(window_, WM_LEARNED_WORDS_CHANGED);
   settings_.BumpLearnedGeneration();
