@@ -223,29 +223,38 @@ Lexicon::Tables LexiconAt(std::string_view file, const TableRecord* d, uint32_t 
 }
 
 // A source file is the one the image was built from when its size and its
-// bytes are the recorded ones.
-bool SameSource(std::u16string_view path, const SourceRecord& record) {
+// bytes are the recorded ones. Its bytes are read only when it was written
+// after the image: the builder writes the text files before the image, and
+// the installer lays the image down after them, so a file that is not newer
+// than the image is the one it was made from, and the check costs one look
+// at each file's stamp instead of reading megabytes at every load. A file
+// written later (edited, or copied in with a new time) is compared by content.
+bool SameSource(std::u16string_view path, const SourceRecord& record, int64_t imageWritten) {
   const std::optional<FileStamp> stamp = StampOfFile(path);
   if (!stamp || stamp->size != record.size) return false;
+  if (stamp->lastWrite <= imageWritten) return true;
   if (record.size == 0) return ImageChecksum({}) == record.checksum;
-  // Mapped, not read: no copy of megabytes of text at every load.
+  // Mapped, not read: no copy of megabytes of text.
   const std::shared_ptr<const MappedFile> mapped = MappedFile::Open(path);
   return mapped && mapped->Bytes().size() == record.size && ImageChecksum(mapped->Bytes()) == record.checksum;
 }
 
 // The image's source records, already checked to lie within it, against the
 // files there now.
-bool BuiltFromFilesThere(std::string_view file, std::u16string_view folder, std::u16string_view tag) {
+bool BuiltFromFilesThere(std::string_view file, std::u16string_view folder, std::u16string_view tag,
+                         const FileStamp& image) {
   std::array<SourceRecord, kSourceSuffixes.size()> sources;
   std::memcpy(sources.data(), file.data() + sizeof(Header), sizeof sources);
   for (size_t source = 0; source < sources.size(); ++source) {
-    if (!SameSource(SourcePath(folder, tag, source), sources[source])) return false;
+    if (!SameSource(SourcePath(folder, tag, source), sources[source], image.lastWrite)) return false;
   }
   return true;
 }
 
 std::shared_ptr<const DictionaryImage> MapAndCheck(std::u16string_view folder, std::u16string_view tag,
                                                    const std::u16string& path) {
+  const std::optional<FileStamp> stamp = StampOfFile(path);
+  if (!stamp) return nullptr;
   std::shared_ptr<const MappedFile> mapped = MappedFile::Open(path);
   if (!mapped) return nullptr;
   const std::string_view file = mapped->Bytes();
@@ -262,7 +271,7 @@ std::shared_ptr<const DictionaryImage> MapAndCheck(std::u16string_view folder, s
 
   // Built from the text files that are there now (their sizes, then their
   // checksums), before the whole image is read for its own checksum.
-  if (!BuiltFromFilesThere(file, folder, tag)) return nullptr;
+  if (!BuiltFromFilesThere(file, folder, tag, *stamp)) return nullptr;
   if (ImageChecksum(file.substr(sizeof(Header))) != header.checksum) return nullptr;
 
   const auto* directory = reinterpret_cast<const TableRecord*>(file.data() + sizeof(Header) +
@@ -279,6 +288,7 @@ std::shared_ptr<const DictionaryImage> MapAndCheck(std::u16string_view folder, s
   if (totals.size() != 2) return nullptr;
 
   auto image = std::make_shared<DictionaryImage>();
+  image->fileStamp = *stamp;
   if (!image->main.Adopt(LexiconAt(file, directory, kMainTables, totals[0]), mapped) ||
       !image->names.Adopt(LexiconAt(file, directory, kNamesTables, totals[1]), mapped)) {
     return nullptr;
@@ -384,8 +394,12 @@ std::shared_ptr<const DictionaryImage> OpenDictionaryImage(std::u16string_view f
   auto it = images.find(path);
   if (it != images.end()) {
     // Held elsewhere in the process; still the image of the files there?
+    // The same image file as when it was mapped, built from the files there.
     auto alive = it->second.lock();
-    if (alive && BuiltFromFilesThere(alive->file->Bytes(), folder, tag)) return alive;
+    const std::optional<FileStamp> stamp = alive ? StampOfFile(path) : std::nullopt;
+    if (stamp && *stamp == alive->fileStamp && BuiltFromFilesThere(alive->file->Bytes(), folder, tag, *stamp)) {
+      return alive;
+    }
   }
   std::shared_ptr<const DictionaryImage> image = MapAndCheck(folder, tag, path);
   if (!image) return nullptr;

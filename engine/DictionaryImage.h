@@ -56,6 +56,9 @@ struct DictionaryImage {
   std::u16string_view sStemsText;
   // Keeps the word-set texts above alive.
   std::shared_ptr<const MappedFile> file;
+  // The image file's size and time when it was mapped: a later load takes
+  // this image again only while the file there is still this one.
+  FileStamp fileStamp;
 };
 
 // The image of `tag` in `folder` when it can be used: present, of this
