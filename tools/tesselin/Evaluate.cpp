@@ -4,7 +4,10 @@
 //   one), and the running text typed with autocorrect on (how often a
 //   correctly typed word is changed, how many of those the other language's
 //   engine replaced although the typed language knows them, how many
-//   all-capitals words). With --misspellings, a list of real misspellings
+//   all-capitals words). Then both languages' running text interleaved in
+//   blocks of a few lines, typed as one document with each language selected:
+//   per selection and per language of the lines, how often a correctly typed
+//   word is changed and how many become a word of the other language. With --misspellings, a list of real misspellings
 //   ("mistake||correction" or "mistake->correction") is asked of the English
 //   engine, without the entries of --misspellings-exclude (what the built
 //   lists ship). With --hunspell the same typos and misspellings are given to
@@ -21,6 +24,7 @@
 
 #include "common/Utf8.h"
 #include "engine/CharCase.h"
+#include "engine/LanguageDecision.h"
 #include "common/CharClass.h"
 #include "tools/tesselin/Autocorrect.h"
 #include "tools/tesselin/DevelopmentText.h"
@@ -60,6 +64,33 @@ bool IsAllCapitals(std::u16string_view word) {
   return letters >= 2;
 }
 
+// The words of `text` that something after them ended, as the text service
+// records them when the user finishes them.
+RecentWords FinishedWordsOf(std::u16string_view text) {
+  RecentWords recent;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (!IsAlphanumeric(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && (IsAlphanumeric(text[end]) || IsApostrophe(text[end]))) ++end;
+    if (end < text.size()) RecordRecentWord(recent, text.substr(i, end - i));
+    i = end;
+  }
+  return recent;
+}
+
+// The words of `text` ended by a following character: the ones autocorrect sees.
+size_t EndedWords(std::u16string_view text) {
+  size_t words = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    words += IsAlphanumeric(text[i]) && !IsAlphanumeric(text[i + 1]);
+  }
+  return words;
+}
+
 void EvaluateTypos(const Engines& engines, const Engines& typoEngines, Language language,
                    const std::vector<std::u16string>& documents, const Options& options) {
   const CorrectionEngine& engine = engines.For(language);
@@ -88,6 +119,23 @@ void EvaluateTypos(const Engines& engines, const Engines& typoEngines, Language 
                   EncodeUtf8(s.intended).c_str(), applied ? " applied" : "");
     }
   }
+  // The same typos asked the way the text service asks: both engines, the
+  // chooser seeing the context's words as the words the user finished.
+  const Language other = language == Language::German ? Language::English : Language::German;
+  Tally chosen;
+  for (const TypoSample& s : samples) {
+    const RecentWords recent = FinishedWordsOf(s.context.substr(0, s.context.size() - s.typo.size()));
+    const Decision d =
+        DecideInChosenLanguage({engines.Chooser(), engines.For(Language::English), engines.For(Language::German)},
+                               s.context, s.reachesDocumentStart, language == Language::German, recent,
+                               /*includeCurrent=*/true)
+            .decision;
+    const bool applied = d.replace && !d.suggestion.empty();
+    ++chosen.total;
+    chosen.right += applied && d.suggestion == s.intended;
+    chosen.rightIgnoringCase += applied && ToLower(d.suggestion) == ToLower(s.intended);
+    chosen.wrong += applied && d.suggestion != s.intended;
+  }
   std::printf("typos: %zu samples\n", all.total);
   std::printf("  decide applies the intended word: %.1f %% (ignoring case %.1f %%), a wrong word: %.1f %%\n",
               Percent(all.right, all.total), Percent(all.rightIgnoringCase, all.total),
@@ -96,6 +144,10 @@ void EvaluateTypos(const Engines& engines, const Engines& typoEngines, Language 
     std::printf("    %-9s %5zu: intended %.1f %%, wrong %.1f %%\n", kind.c_str(), t.total,
                 Percent(t.right, t.total), Percent(t.wrong, t.total));
   }
+  std::printf("  with %s loaded too, through the language choice: intended %.1f %% (ignoring case %.1f %%), "
+              "wrong %.1f %%\n",
+              EncodeUtf8(LanguageTag(other)).c_str(), Percent(chosen.right, chosen.total),
+              Percent(chosen.rightIgnoringCase, chosen.total), Percent(chosen.wrong, chosen.total));
   if (options.hunspell) {
     std::vector<std::u16string> typos;
     for (const TypoSample& s : samples) typos.push_back(s.typo);
@@ -166,6 +218,90 @@ void EvaluateRunningText(const Engines& engines, Language language, const std::v
       for (const HunspellAnswer& a : *answers) rejected += !a.correct;
       std::printf("  hunspell rejects %.2f %% of the %zu letter-only words\n", Percent(rejected, letterWords.size()),
                   letterWords.size());
+    }
+  }
+}
+
+// The lines of the documents, in order, without empty ones.
+std::vector<std::u16string> LinesOf(const std::vector<std::u16string>& documents) {
+  std::vector<std::u16string> lines;
+  for (const std::u16string& document : documents) {
+    size_t begin = 0;
+    while (begin < document.size()) {
+      size_t end = document.find(u'\n', begin);
+      if (end == std::u16string::npos) end = document.size();
+      if (end > begin) lines.push_back(document.substr(begin, end - begin) + u"\n");
+      begin = end + 1;
+    }
+  }
+  return lines;
+}
+
+// Both languages' lines interleaved in blocks, typed as one document with each
+// language selected: a user who writes both and does not switch.
+void EvaluateBilingual(const Engines& engines, const std::vector<std::u16string>& englishDocuments,
+                       const std::vector<std::u16string>& germanDocuments, const Options& options) {
+  constexpr size_t kBlockLines = 3;
+  const std::vector<std::u16string> lines[2] = {LinesOf(englishDocuments), LinesOf(germanDocuments)};
+  const Language languages[2] = {Language::English, Language::German};
+  struct Block {
+    size_t language;  // index into `languages`
+    size_t first;
+    size_t count;
+  };
+  std::vector<Block> blocks;
+  for (size_t first = 0; first < lines[0].size() && first < lines[1].size(); first += kBlockLines) {
+    for (size_t l = 0; l < 2; ++l) {
+      blocks.push_back({l, first, std::min(kBlockLines, lines[l].size() - first)});
+    }
+  }
+  std::printf("== bilingual: en_US and de_DE lines interleaved in blocks of %zu, %zu blocks\n", kBlockLines,
+              blocks.size());
+  for (Language selected : languages) {
+    struct Tally {
+      size_t words = 0, changed = 0, casingOnly = 0, intoOther = 0;
+    };
+    Tally tally[2];
+    size_t current = 0;  // the language of the line being typed
+    Autocorrector typist(engines, selected);
+    typist.OnCorrection([&](const Correction& c) {
+      Tally& t = tally[current];
+      ++t.changed;
+      const std::u16string typed = ToLower(c.typed);
+      const std::u16string replacement = ToLower(c.replacement);
+      if (typed == replacement) {
+        ++t.casingOnly;
+        return;
+      }
+      const CorrectionEngine& own = engines.For(languages[current]);
+      const CorrectionEngine& other = engines.For(languages[1 - current]);
+      // A word of the other language: its main list has it, the line's
+      // language knows it neither as a word nor as a name.
+      const bool intoOther = other.MainLexicon().Contains(replacement) && !own.MainLexicon().Contains(replacement) &&
+                             !own.NamesLexicon().Contains(replacement);
+      t.intoOther += intoOther;
+      if (options.verbose) {
+        std::printf("  [%s selected, %s line] %s -> %s (%s)%s\n", EncodeUtf8(LanguageTag(selected)).c_str(),
+                    EncodeUtf8(LanguageTag(languages[current])).c_str(), EncodeUtf8(c.typed).c_str(),
+                    EncodeUtf8(c.replacement).c_str(), EncodeUtf8(LanguageTag(c.language)).c_str(),
+                    intoOther ? " into the other language" : "");
+      }
+    });
+    for (const Block& block : blocks) {
+      current = block.language;
+      for (size_t i = block.first; i < block.first + block.count; ++i) {
+        const std::u16string& line = lines[block.language][i];
+        tally[current].words += EndedWords(line);
+        typist.TypeAll(line);
+      }
+    }
+    std::printf("  %s selected:\n", EncodeUtf8(LanguageTag(selected)).c_str());
+    for (size_t l = 0; l < 2; ++l) {
+      const Tally& t = tally[l];
+      std::printf("    %s lines: %zu words, changed %.2f %% (%zu; casing only %zu), into a %s word: %zu (%.2f per 1000)\n",
+                  EncodeUtf8(LanguageTag(languages[l])).c_str(), t.words, Percent(t.changed, t.words), t.changed,
+                  t.casingOnly, EncodeUtf8(LanguageTag(languages[1 - l])).c_str(), t.intoOther,
+                  t.words == 0 ? 0.0 : 1000.0 * t.intoOther / t.words);
     }
   }
 }
@@ -279,15 +415,18 @@ int Run(int argc, char** argv) {
     return 1;
   }
   if (!options.misspellings.empty()) EvaluateMisspellings(engines, options);
+  std::vector<std::u16string> documentsOf[2];
   for (Language language : {Language::English, Language::German}) {
     const std::string folder = options.fortunes + (language == Language::German ? "/de" : "");
-    const std::vector<std::u16string> documents = LoadFortunes(folder);
+    std::vector<std::u16string>& documents = documentsOf[language == Language::German];
+    documents = LoadFortunes(folder);
     std::printf("== %s: %zu documents from %s\n", EncodeUtf8(LanguageTag(language)).c_str(), documents.size(),
                 folder.c_str());
     if (documents.empty()) continue;
     EvaluateTypos(engines, ownTypoLists ? typoEngines : engines, language, documents, options);
     EvaluateRunningText(engines, language, documents, options);
   }
+  if (!documentsOf[0].empty() && !documentsOf[1].empty()) EvaluateBilingual(engines, documentsOf[0], documentsOf[1], options);
   return 0;
 }
 
