@@ -222,41 +222,15 @@ void EvaluateRunningText(const Engines& engines, Language language, const std::v
   }
 }
 
-// The lines of the documents, in order, without empty ones.
-std::vector<std::u16string> LinesOf(const std::vector<std::u16string>& documents) {
-  std::vector<std::u16string> lines;
-  for (const std::u16string& document : documents) {
-    size_t begin = 0;
-    while (begin < document.size()) {
-      size_t end = document.find(u'\n', begin);
-      if (end == std::u16string::npos) end = document.size();
-      if (end > begin) lines.push_back(document.substr(begin, end - begin) + u"\n");
-      begin = end + 1;
-    }
-  }
-  return lines;
-}
-
 // Both languages' lines interleaved in blocks, typed as one document with each
 // language selected: a user who writes both and does not switch.
 void EvaluateBilingual(const Engines& engines, const std::vector<std::u16string>& englishDocuments,
                        const std::vector<std::u16string>& germanDocuments, const Options& options) {
   constexpr size_t kBlockLines = 3;
-  const std::vector<std::u16string> lines[2] = {LinesOf(englishDocuments), LinesOf(germanDocuments)};
+  const std::vector<BilingualLine> text = InterleaveLines(englishDocuments, germanDocuments, kBlockLines);
   const Language languages[2] = {Language::English, Language::German};
-  struct Block {
-    size_t language;  // index into `languages`
-    size_t first;
-    size_t count;
-  };
-  std::vector<Block> blocks;
-  for (size_t first = 0; first < lines[0].size() && first < lines[1].size(); first += kBlockLines) {
-    for (size_t l = 0; l < 2; ++l) {
-      blocks.push_back({l, first, std::min(kBlockLines, lines[l].size() - first)});
-    }
-  }
-  std::printf("== bilingual: en_US and de_DE lines interleaved in blocks of %zu, %zu blocks\n", kBlockLines,
-              blocks.size());
+  std::printf("== bilingual: en_US and de_DE lines interleaved in blocks of %zu, %zu lines\n", kBlockLines,
+              text.size());
   for (Language selected : languages) {
     struct Tally {
       size_t words = 0, changed = 0, casingOnly = 0, intoOther = 0;
@@ -287,13 +261,10 @@ void EvaluateBilingual(const Engines& engines, const std::vector<std::u16string>
                     intoOther ? " into the other language" : "");
       }
     });
-    for (const Block& block : blocks) {
-      current = block.language;
-      for (size_t i = block.first; i < block.first + block.count; ++i) {
-        const std::u16string& line = lines[block.language][i];
-        tally[current].words += EndedWords(line);
-        typist.TypeAll(line);
-      }
+    for (const BilingualLine& line : text) {
+      current = line.language == Language::German;
+      tally[current].words += EndedWords(line.text);
+      typist.TypeAll(line.text);
     }
     std::printf("  %s selected:\n", EncodeUtf8(LanguageTag(selected)).c_str());
     for (size_t l = 0; l < 2; ++l) {
