@@ -22,12 +22,29 @@ struct LanguageEngines {
   const LanguageChooser& chooser;
   const CorrectionEngine& english;
   const CorrectionEngine& german;
+
+  const CorrectionEngine& For(Language language) const {
+    return language == Language::German ? german : english;
+  }
 };
+
+// A word of the other language's main list at least this common shields
+// the word from the deciding engine: rarer entries are often typos of this
+// language's words.
+inline constexpr uint32_t kOtherLanguageWordCount = 1000;
+
+// Both engines are loaded, the word as typed is in the main list of the
+// language that is not `deciding` with at least kOtherLanguageWordCount,
+// and `deciding`'s lists do not hold it as their own (ListsOwn).
+bool IsOtherLanguageWord(const LanguageEngines& engines, Language deciding, std::u16string_view word);
 
 // ChooseLanguage, then Decide with that language's engine. When that engine
 // is not the selected language's, and it would replace the word by another
 // word (not only another casing) that the selected language's main list
 // knows as typed, the selected language's engine decides the word instead.
+// Whichever engine decides, it does not replace a word of the other language
+// (IsOtherLanguageWord) by another word: the typed word stays (capitalised at
+// a sentence start), and what the engine offered is only shown.
 LanguageDecision DecideInChosenLanguage(const LanguageEngines& engines, std::u16string_view context,
                                         bool reachesDocumentStart, bool selectedIsGerman,
                                         const RecentWords& recent, bool includeCurrent);

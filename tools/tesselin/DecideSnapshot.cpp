@@ -93,6 +93,22 @@ void WriteLanguage(std::ofstream& out, const CorrectionEngine& engine, Language 
   }
 }
 
+// The text with its line breaks and tabs written as \n and \t: one line of
+// the output for each question.
+std::string OneLine(std::u16string_view text) {
+  std::string line;
+  for (char ch : EncodeUtf8(text)) {
+    if (ch == '\n') {
+      line += "\\n";
+    } else if (ch == '\t') {
+      line += "\\t";
+    } else {
+      line += ch;
+    }
+  }
+  return line;
+}
+
 // Both languages' lines interleaved, with each language selected: the
 // decision through the language choice at every word end, the words before
 // it finished as typed.
@@ -113,7 +129,7 @@ void WriteBilingual(std::ofstream& out, const Engines& engines, size_t lineCount
           const LanguageDecision d = DecideInChosenLanguage(both, context.text, context.reachesDocumentStart,
                                                             selected == Language::German, recent, true);
           out << "chosen\t" << tag << '\t'
-              << EncodeUtf8(context.text.substr(context.text.size() > 40 ? context.text.size() - 40 : 0)) << '\t'
+              << OneLine(context.text.substr(context.text.size() > 40 ? context.text.size() - 40 : 0)) << '\t'
               << EncodeUtf8(LanguageTag(d.language)) << '\t' << FormatDecision(d.decision) << '\n';
           size_t start = typed.size();
           while (start > 0 && (IsAlphanumeric(typed[start - 1]) || IsApostrophe(typed[start - 1]))) --start;

@@ -135,6 +135,14 @@ void EvaluateTypos(const Engines& engines, const Engines& typoEngines, Language 
     chosen.right += applied && d.suggestion == s.intended;
     chosen.rightIgnoringCase += applied && ToLower(d.suggestion) == ToLower(s.intended);
     chosen.wrong += applied && d.suggestion != s.intended;
+    if (options.verbose) {
+      const Decision alone = engine.Decide(s.context, s.reachesDocumentStart);
+      if (alone.replace != d.replace || alone.suggestion != d.suggestion) {
+        std::printf("  through the choice: %s -> %s%s (alone %s%s, intended %s)\n", EncodeUtf8(s.typo).c_str(),
+                    EncodeUtf8(d.suggestion).c_str(), d.replace ? " applied" : "", EncodeUtf8(alone.suggestion).c_str(),
+                    alone.replace ? " applied" : "", EncodeUtf8(s.intended).c_str());
+      }
+    }
   }
   std::printf("typos: %zu samples\n", all.total);
   std::printf("  decide applies the intended word: %.1f %% (ignoring case %.1f %%), a wrong word: %.1f %%\n",
