@@ -82,11 +82,11 @@ TEST_P(BilingualScenario, WordsOfTheOtherLanguageAreNotLearned) {
       u"We met at the station yesterday. Ich habe das Haus gesehen und bin nach Hause gegangen. ";
   TypeInNewDocument(Language::English, pair + pair + pair + pair);
   EXPECT_EQ(EncodeUtf8(Text()), EncodeUtf8(pair + pair + pair + pair));
-  // A word the user keeps does get learned, so the file is looked at after it.
-  host->keyboard().Type(u"teh ");
-  host->keyboard().Press(VK_BACK);
-  host->keyboard().Type(u" ");
-  EXPECT_EQ(LearnedFileLines(1), (std::vector<std::string>{"teh"}));
+  // An unknown word typed three times is learned (the counts go on from one
+  // document to the next): the file is read once its records are there,
+  // behind any that came before.
+  TypeInNewDocument(Language::English, u"I saw qwzx qwzx qwzx ");
+  EXPECT_EQ(LearnedFileLines(2), (std::vector<std::string>{"qwzx", "qwzx"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, BilingualScenario, ::testing::ValuesIn(AllHostKinds()),
