@@ -99,7 +99,8 @@ bool IsOtherLanguageWord(const LanguageEngines& engines, Language deciding, std:
     if (own.ListsOwn(stem)) return false;
     count = OtherLanguageCount(other, word.substr(0, word.size() - 2), stem);
   }
-  if (count < kOtherLanguageWordCount) return false;
+  const bool capitalised = IsUpperCase(word.front()) && std::any_of(word.begin(), word.end(), IsLowerCase);
+  if (count == 0 || (count < kOtherLanguageWordCount && !capitalised)) return false;
   // A slip or an unfinished word of the deciding language explains it better.
   return !SwapExplains(own.MainLexicon(), stem, count) && !CompletionExplains(own, stem, count);
 }

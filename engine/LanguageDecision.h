@@ -30,12 +30,14 @@ struct LanguageEngines {
 
 // A word of the other language's main list at least this common shields
 // the word from the deciding engine: rarer entries are often typos of this
-// language's words.
+// language's words. Typed with a capital first letter (a German noun, a
+// name, a sentence start), any entry there shields it.
 inline constexpr uint32_t kOtherLanguageWordCount = 1000;
 
 // Both engines are loaded, the word as typed is in the main list of the
-// language that is not `deciding` with at least kOtherLanguageWordCount,
-// and `deciding`'s lists do not hold it as their own (ListsOwn).
+// language that is not `deciding` (with at least kOtherLanguageWordCount
+// when it begins lower-case), `deciding`'s lists do not hold it as their own
+// (ListsOwn), and no slip or unfinished word of `deciding` explains it better.
 bool IsOtherLanguageWord(const LanguageEngines& engines, Language deciding, std::u16string_view word);
 
 // ChooseLanguage, then Decide with that language's engine. When that engine

@@ -111,8 +111,10 @@ TEST_F(LanguageDecisionTest, AWordOfTheOtherLanguageIsNotReplacedByAnotherWord) 
       {u"the house water im", false, "I'm", false, ""},
       // Known to both: as the engine decides alone.
       {u"the house water paris", false, "Paris", true, ""},
-      // Rare in the other language: a typo like any other.
+      // Rare in the other language: a typo like any other...
       {u"the house water hause", false, "house", true, ""},
+      // ...unless written with a capital, as nouns are there.
+      {u"the house water Hause", false, "House", false, ""},
       // A typo of neither.
       {u"the house water teh", false, "the", true, ""},
       // A slip of a far commoner word of this language (sit for ist).
@@ -154,6 +156,8 @@ TEST_F(LanguageDecisionTest, AWordOfTheOtherLanguageAsTyped) {
       {u"word", Language::German, true},
       {u"teh", Language::English, false},     // nobody's
       {u"hause", Language::English, false},   // too rare there
+      {u"Hause", Language::English, true},    // but a capitalised entry
+      {u"HAUSE", Language::English, false},   // capitals are no capitalised word
       {u"paris", Language::English, false},   // this language's too
       {u"ich's", Language::English, true},    // with an elided "es"
       {u"paris's", Language::English, false}, // an owner's s of this language's word
