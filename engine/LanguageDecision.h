@@ -1,8 +1,11 @@
 // The decision for the word before the caret in the language the chooser
-// picks, with one guard against the chooser's mistakes: a word that the
-// user's selected language knows is never taken by the other language's
-// engine as a typo of one of its own words (German "und" is no English
-// "under"). Both the text service and the tools decide through here.
+// picks, with two guards for text in both languages: a word that the user's
+// selected language knows is never taken by the other language's engine as
+// a typo of one of its own words (German "und" is no English "under"), and
+// no engine puts its own word in place of a common word of the other
+// language, so that the words the user finishes, and with them the chooser's
+// evidence, stay in the language they were typed in. Both the text service
+// and the tools decide through here.
 #pragma once
 
 #include <string_view>
