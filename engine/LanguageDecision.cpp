@@ -81,6 +81,28 @@ uint32_t OtherLanguageCount(const CorrectionEngine& other, std::u16string_view t
   return written ? main.Count(ToLower(*written)) : 0;
 }
 
+// The typed word is a contraction key of `language` (im for I'm, dont for
+// don't) and the decision writes it out.
+bool WritesOutOwnContraction(const CorrectionEngine& engine, const Decision& decision) {
+  std::u16string low = ToLower(decision.word);
+  std::replace_if(low.begin(), low.end(), IsApostrophe, u'\'');
+  const std::optional<std::u16string_view> written = engine.Contractions().Find(low);
+  return written && ToLower(*written) == ToLower(decision.suggestion);
+}
+
+// Among the words the user finished before the one at `wordStart`, as the
+// chooser scores them, at least one is strong evidence for `language` (a
+// word both know, such as "so", is not). One is enough even where the words
+// before it are mostly the other's: a sentence begun in `language` after
+// lines in the deciding one.
+bool StrongWordBefore(const LanguageChooser& chooser, Language language, std::u16string_view context,
+                      size_t wordStart, const RecentWords& recent) {
+  int32_t englishStrong = 0;
+  int32_t germanStrong = 0;
+  chooser.LanguageScore(context.substr(0, wordStart), recent, /*includeCurrent=*/false, englishStrong, germanStrong);
+  return (language == Language::German ? germanStrong : englishStrong) > 0;
+}
+
 }  // namespace
 
 bool IsOtherLanguageWord(const LanguageEngines& engines, Language deciding, std::u16string_view word) {
@@ -116,7 +138,14 @@ LanguageDecision DecideInChosenLanguage(const LanguageEngines& engines, std::u16
     result = {selected, engines.For(selected).Decide(context, reachesDocumentStart)};
   }
   if (ReplacesByAnotherWord(result.decision) && IsOtherLanguageWord(engines, result.language, result.decision.word)) {
-    KeepTypedWord(result.decision, context, reachesDocumentStart);
+    // The deciding language's own contraction (English im for I'm) is
+    // written out as always, unless a word just before it is the other
+    // language's (German "und im").
+    const bool ownContraction = WritesOutOwnContraction(engines.For(result.language), result.decision);
+    if (!ownContraction || StrongWordBefore(engines.chooser, OtherThan(result.language), context,
+                                            result.decision.start, recent)) {
+      KeepTypedWord(result.decision, context, reachesDocumentStart);
+    }
   }
   return result;
 }

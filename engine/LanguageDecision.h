@@ -49,7 +49,10 @@ bool IsOtherLanguageWord(const LanguageEngines& engines, Language deciding, std:
 // knows as typed, the selected language's engine decides the word instead.
 // Whichever engine decides, it does not replace a word of the other language
 // (IsOtherLanguageWord) by another word: the typed word stays (capitalised at
-// a sentence start), and what the engine offered is only shown.
+// a sentence start), and what the engine offered is only shown. Its own
+// contraction (im for I'm) it still writes out, unless one of the words the
+// chooser scores before it (the word itself left out) is strong evidence for
+// the other language.
 LanguageDecision DecideInChosenLanguage(const LanguageEngines& engines, std::u16string_view context,
                                         bool reachesDocumentStart, bool selectedIsGerman,
                                         const RecentWords& recent, bool includeCurrent);

@@ -19,7 +19,7 @@ TestDictionaries EnglishLists() {
   TestDictionaries lists;
   lists.words =
       "the 5000000\nare 3000000\nhouse 80000\nwater 60000\nword 50000\nParis 40000\ninch 30000\nsit 20000\n"
-      "gift 50000\n";
+      "gift 50000\nso 200000\n";
   lists.names = "Berlin 5000\n";
   lists.contractions = "dont don't\nim I'm\n";
   lists.abbreviations = "etc\n";
@@ -30,7 +30,7 @@ TestDictionaries GermanLists() {
   TestDictionaries lists;
   lists.words =
       "der 5000000\nund 3000000\nhaus 80000\nwird 50000\nparis 900\nim 12000000\nich 4000000\nist 3000000\n"
-      "gibt 400000\nARD 20000\nhause 50\ndass 3000000\n";
+      "gibt 400000\nARD 20000\nhause 50\ndass 3000000\nso 1200000\n";
   lists.names = "Berlin 5000\n";
   lists.contractions = "da\xc3\x9f dass\n";
   lists.abbreviations = "usw\n";
@@ -107,8 +107,14 @@ TEST_F(LanguageDecisionTest, AWordOfTheOtherLanguageIsNotReplacedByAnotherWord) 
       {u"der und haus word", true, "wird", false, ""},
       // Kept at a sentence start too, only capitalised.
       {u"the house water. ich", false, "Ich", true, "Inch"},
-      // A contraction key of this language is no word of its lists.
-      {u"the house water im", false, "I'm", false, ""},
+      // This language's contraction is written out after its own words, but
+      // not after words of the other language (German "und im").
+      {u"the house water im", false, "I'm", true, ""},
+      {u"und im", false, "I'm", false, ""},
+      // A word both know, a little commoner in the other language, is no
+      // sign of it; nor is the start of the text.
+      {u"so im", false, "I'm", true, ""},
+      {u"im", false, "I'm", true, ""},
       // Known to both: as the engine decides alone.
       {u"the house water paris", false, "Paris", true, ""},
       // Rare in the other language: a typo like any other...
