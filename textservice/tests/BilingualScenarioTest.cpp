@@ -33,6 +33,13 @@ const SentencePair kPairs[] = {
      u"ich habe ihn schnell gelesen, weil er sehr shc\u00F6n war. ",
      u"I wrote to my sister last week. Sie hat mir gestern geantwortet, aber der Brief war kurz und "
      u"ich habe ihn schnell gelesen, weil er sehr sch\u00F6n war. "},
+    // The selected language's contractions are written out after its own
+    // words; German "im" after "Tom war" is left alone.
+    {Language::English,
+     u"I think im late again, so dont wait for me. Tom war im Garten und hat dort lange gelesen, weil es sehr "
+     u"shc\u00F6n war. ",
+     u"I think I'm late again, so don't wait for me. Tom war im Garten und hat dort lange gelesen, weil es sehr "
+     u"sch\u00F6n war. "},
     {Language::German,
      u"Ich habe das Haus gesehen und bin nach Hause gegangen. We met at the station yesterday and I saw "
      u"teh cat in the garden. ",
