@@ -81,13 +81,15 @@ uint32_t OtherLanguageCount(const CorrectionEngine& other, std::u16string_view t
   return written ? main.Count(ToLower(*written)) : 0;
 }
 
-// The typed word is a contraction key of `language` (im for I'm, dont for
-// don't) and the decision writes it out.
+// The decision writes out a contraction of the engine's list (im as I'm,
+// dont as don't). The list's other repairs, written without an apostrophe
+// (programm as program), are no contractions: they stay shielded.
 bool WritesOutOwnContraction(const CorrectionEngine& engine, const Decision& decision) {
   std::u16string low = ToLower(decision.word);
   std::replace_if(low.begin(), low.end(), IsApostrophe, u'\'');
   const std::optional<std::u16string_view> written = engine.Contractions().Find(low);
-  return written && ToLower(*written) == ToLower(decision.suggestion);
+  return written && std::any_of(written->begin(), written->end(), IsApostrophe) &&
+         ToLower(*written) == ToLower(decision.suggestion);
 }
 
 // Among the words the user finished before the one at `wordStart`, as the

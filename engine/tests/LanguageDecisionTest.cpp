@@ -19,9 +19,9 @@ TestDictionaries EnglishLists() {
   TestDictionaries lists;
   lists.words =
       "the 5000000\nare 3000000\nhouse 80000\nwater 60000\nword 50000\nParis 40000\ninch 30000\nsit 20000\n"
-      "gift 50000\nso 200000\n";
+      "gift 50000\nso 200000\nprogram 40000\n";
   lists.names = "Berlin 5000\n";
-  lists.contractions = "dont don't\nim I'm\n";
+  lists.contractions = "dont don't\nim I'm\nprogramm program\n";
   lists.abbreviations = "etc\n";
   return lists;
 }
@@ -30,7 +30,7 @@ TestDictionaries GermanLists() {
   TestDictionaries lists;
   lists.words =
       "der 5000000\nund 3000000\nhaus 80000\nwird 50000\nparis 900\nim 12000000\nich 4000000\nist 3000000\n"
-      "gibt 400000\nARD 20000\nhause 50\ndass 3000000\nso 1200000\n";
+      "gibt 400000\nARD 20000\nhause 50\ndass 3000000\nso 1200000\nprogramm 30000\n";
   lists.names = "Berlin 5000\n";
   lists.contractions = "da\xc3\x9f dass\n";
   lists.abbreviations = "usw\n";
@@ -115,6 +115,8 @@ TEST_F(LanguageDecisionTest, AWordOfTheOtherLanguageIsNotReplacedByAnotherWord) 
       // sign of it; nor is the start of the text.
       {u"so im", false, "I'm", true, ""},
       {u"im", false, "I'm", true, ""},
+      // The list's repairs without an apostrophe are no contractions.
+      {u"the house water programm", false, "program", false, ""},
       // Known to both: as the engine decides alone.
       {u"the house water paris", false, "Paris", true, ""},
       // Rare in the other language: a typo like any other...
