@@ -10,6 +10,7 @@
 #include "engine/CorrectionEngine.h"
 
 namespace tesselin {
+
 namespace {
 
 constexpr size_t kCompletionsShown = 2;
@@ -90,6 +91,11 @@ bool CorrectionEngine::IsUnknownWord(std::u16string_view word) const {
   if (!learnedLexicon_.Empty() && learnedLexicon_.Contains(low)) return false;
   if (partner_ != nullptr) return partner_->Count(low) < static_cast<uint32_t>(std::max(partnerThreshold_, 0));
   return true;
+}
+
+bool CorrectionEngine::ListsOwn(std::u16string_view low) const {
+  if (mainLexicon_.Contains(low) || namesLexicon_.Contains(low) || abbreviations_.Contains(low)) return true;
+  return !learnedLexicon_.Empty() && learnedLexicon_.Contains(low);
 }
 
 }  // namespace tesselin

@@ -111,11 +111,16 @@ class CorrectionEngine {
   }
   // The word is unknown everywhere (the condition for offering to learn it).
   bool IsUnknownWord(std::u16string_view word) const;
+  // The lower-cased word (apostrophes U+0027) is listed as this language's
+  // own word: in the main, names or learned lexicon, or as an abbreviation.
+  // (A contraction key is a repair of the typing, not a word of the list.)
+  bool ListsOwn(std::u16string_view low) const;
 
   // Read access for the text service, the language chooser and the tools.
   const Lexicon& MainLexicon() const { return mainLexicon_; }
   const Lexicon& NamesLexicon() const { return namesLexicon_; }
   const Lexicon& LearnedLexicon() const { return learnedLexicon_; }
+  const ContractionMap& Contractions() const { return contractions_; }
   bool UsesGermanRules() const { return germanRules_; }
   // The lists the casing and German rules read (for the rules and their tests).
   RuleLists Lists() const {

@@ -63,6 +63,8 @@ void PublishLearnedWordsFile(const std::string& text) {
 
 void SetShowPopup(bool show) { Writer().SetShowPopup(show); }
 
+void SelectLanguage(Language language) { Writer().SetLanguage(language); }
+
 void ExcludeThisApplication(bool exclude) {
   const std::wstring key(WidePtr(HostAppKey()));
   HKEY subkey = nullptr;

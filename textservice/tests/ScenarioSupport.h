@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Language.h"
 #include "tests/tsfhost/FakeHost.h"
 
 namespace tesselin::scenario {
@@ -26,6 +27,9 @@ void PublishLearnedWordsFile(const std::string& text);
 
 // Switches the suggestion window setting, as the tray menu would.
 void SetShowPopup(bool show);
+
+// Selects the language, as the tray menu or its hot key would.
+void SelectLanguage(Language language);
 
 // Excludes (or includes again) the test executable's own application.
 void ExcludeThisApplication(bool exclude);

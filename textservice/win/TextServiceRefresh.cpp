@@ -8,6 +8,7 @@
 #include "common/win/ActiveHere.h"
 #include "common/win/Settings.h"
 #include "common/win/SettingsReader.h"
+#include "engine/LanguageDecision.h"
 #include "textservice/Brake.h"
 #include "textservice/FieldRules.h"
 #include "textservice/win/RangeEdits.h"
@@ -221,9 +222,14 @@ void TextService::RefreshAtCaret(ITfContext* context, TfEditCookie ec) {
       Learn(*learn, false);
     }
     const CorrectionEngine& engine = EngineFor(c.language);
+    const LanguageEngines engines{chooser_, english_, german_};
+    const Language language = c.language;
+    // A word of the other language, left as typed before the chooser
+    // switched, is no unknown word to learn.
     const FinishedWords::Outcome outcome = words_.finished.CountTypedWord(
-        c.before, d.word, d.replace,
-        [&engine](std::u16string_view word) { return engine.IsUnknownWord(word); });
+        c.before, d.word, d.replace, [&engine, &engines, language](std::u16string_view word) {
+          return engine.IsUnknownWord(word) && !IsOtherLanguageWord(engines, language, word);
+        });
     if (outcome.recentWord) RecordRecentWord(recentWords_, *outcome.recentWord);
     if (outcome.learnWord) Learn(*outcome.learnWord, true);
 

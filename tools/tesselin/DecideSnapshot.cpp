@@ -1,7 +1,8 @@
 // Writes what the engine answers for a large fixed set of typed words of both
 // languages, one line per question, so that two builds of the engine can be
 // compared with diff: a change that only makes the search faster must leave
-// this output byte for byte the same.
+// this output byte for byte the same. The first part asks both engines
+// through the language choice, on both languages' lines interleaved.
 //
 // Usage: tesselin_decide_snapshot DICTIONARIES_FOLDER OUTPUT_FILE [SAMPLES]
 #include <cstdio>
@@ -11,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "common/CharClass.h"
 #include "common/Utf8.h"
 #include "engine/CharCase.h"
+#include "engine/LanguageDecision.h"
 #include "engine/TypoModel.h"
+#include "tools/tesselin/Autocorrect.h"
 #include "tools/tesselin/DecisionLine.h"
 #include "tools/tesselin/DevelopmentText.h"
 #include "tools/tesselin/Engines.h"
@@ -89,6 +93,54 @@ void WriteLanguage(std::ofstream& out, const CorrectionEngine& engine, Language 
   }
 }
 
+// The text with its line breaks and tabs written as \n and \t: one line of
+// the output for each question.
+std::string OneLine(std::u16string_view text) {
+  std::string line;
+  for (char ch : EncodeUtf8(text)) {
+    if (ch == '\n') {
+      line += "\\n";
+    } else if (ch == '\t') {
+      line += "\\t";
+    } else {
+      line += ch;
+    }
+  }
+  return line;
+}
+
+// Both languages' lines interleaved, with each language selected: the
+// decision through the language choice at every word end, the words before
+// it finished as typed.
+void WriteBilingual(std::ofstream& out, const Engines& engines, size_t lineCount) {
+  std::vector<BilingualLine> text =
+      InterleaveLines(LoadFortunes("/usr/share/games/fortunes"), LoadFortunes("/usr/share/games/fortunes/de"), 3);
+  if (text.size() > lineCount) text.resize(lineCount);
+  const LanguageEngines both{engines.Chooser(), engines.For(Language::English), engines.For(Language::German)};
+  for (Language selected : {Language::English, Language::German}) {
+    const std::string tag = EncodeUtf8(LanguageTag(selected));
+    std::u16string typed;
+    RecentWords recent;
+    for (const BilingualLine& line : text) {
+      for (char16_t ch : line.text) {
+        const bool wordEnds = !typed.empty() && IsAlphanumeric(typed.back()) && !IsAlphanumeric(ch) && !IsApostrophe(ch);
+        if (wordEnds) {
+          const TypingContext context = ContextBefore(typed);
+          const LanguageDecision d = DecideInChosenLanguage(both, context.text, context.reachesDocumentStart,
+                                                            selected == Language::German, recent, true);
+          out << "chosen\t" << tag << '\t'
+              << OneLine(context.text.substr(context.text.size() > 40 ? context.text.size() - 40 : 0)) << '\t'
+              << EncodeUtf8(LanguageTag(d.language)) << '\t' << FormatDecision(d.decision) << '\n';
+          size_t start = typed.size();
+          while (start > 0 && (IsAlphanumeric(typed[start - 1]) || IsApostrophe(typed[start - 1]))) --start;
+          RecordRecentWord(recent, std::u16string_view(typed).substr(start));
+        }
+        typed.push_back(ch);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tesselin
 
@@ -110,6 +162,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write %s\n", argv[2]);
     return 1;
   }
+  WriteBilingual(out, engines, samples / 10);
   for (Language language : {Language::English, Language::German}) {
     std::mt19937 random(11);
     const std::vector<TypoSample> typos = SamplesOf(engines.For(language), language, samples, random);

@@ -68,6 +68,40 @@ std::vector<std::u16string> LoadFortunes(const std::string& folder) {
   return documents;
 }
 
+namespace {
+
+std::vector<std::u16string> LinesOf(const std::vector<std::u16string>& documents) {
+  std::vector<std::u16string> lines;
+  for (const std::u16string& document : documents) {
+    size_t begin = 0;
+    while (begin < document.size()) {
+      size_t end = document.find(u'\n', begin);
+      if (end == std::u16string::npos) end = document.size();
+      if (end > begin) lines.push_back(document.substr(begin, end - begin) + u"\n");
+      begin = end + 1;
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<BilingualLine> InterleaveLines(const std::vector<std::u16string>& englishDocuments,
+                                           const std::vector<std::u16string>& germanDocuments, size_t blockLines) {
+  const std::vector<std::u16string> lines[2] = {LinesOf(englishDocuments), LinesOf(germanDocuments)};
+  std::vector<BilingualLine> result;
+  if (blockLines == 0) return result;
+  for (size_t first = 0; first < lines[0].size() && first < lines[1].size(); first += blockLines) {
+    for (size_t l = 0; l < 2; ++l) {
+      const size_t end = std::min(first + blockLines, lines[l].size());
+      for (size_t i = first; i < end; ++i) {
+        result.push_back({l == 0 ? Language::English : Language::German, lines[l][i]});
+      }
+    }
+  }
+  return result;
+}
+
 std::vector<TypoSample> MakeTypoSamples(const std::vector<std::u16string>& documents,
                                         const CorrectionEngine& engine, size_t count, std::mt19937& random) {
   std::vector<WordPlace> places;

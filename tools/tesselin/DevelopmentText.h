@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Language.h"
 #include "engine/CorrectionEngine.h"
 #include "tools/tesselin/TypoMaker.h"
 
@@ -14,6 +15,18 @@ namespace tesselin {
 
 // Each fortune of the UTF-8 (.u8) files in `folder`, as one document.
 std::vector<std::u16string> LoadFortunes(const std::string& folder);
+
+// One line of a bilingual text, ending with its line break.
+struct BilingualLine {
+  Language language = Language::English;
+  std::u16string text;
+};
+
+// The non-empty lines of both languages' documents, in order, taken in turn
+// `blockLines` at a time (English first) while both languages have lines
+// left: a text written in both languages, switching every few lines.
+std::vector<BilingualLine> InterleaveLines(const std::vector<std::u16string>& englishDocuments,
+                                           const std::vector<std::u16string>& germanDocuments, size_t blockLines);
 
 struct TypoSample {
   std::u16string context;  // the text before the caret, ending with the typo

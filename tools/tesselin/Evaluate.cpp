@@ -4,7 +4,10 @@
 //   one), and the running text typed with autocorrect on (how often a
 //   correctly typed word is changed, how many of those the other language's
 //   engine replaced although the typed language knows them, how many
-//   all-capitals words). With --misspellings, a list of real misspellings
+//   all-capitals words). Then both languages' running text interleaved in
+//   blocks of a few lines, typed as one document with each language selected:
+//   per selection and per language of the lines, how often a correctly typed
+//   word is changed and how many become a word of the other language. With --misspellings, a list of real misspellings
 //   ("mistake||correction" or "mistake->correction") is asked of the English
 //   engine, without the entries of --misspellings-exclude (what the built
 //   lists ship); with --superseded-spellings, the old spellings of a
@@ -25,6 +28,7 @@
 
 #include "common/Utf8.h"
 #include "engine/CharCase.h"
+#include "engine/LanguageDecision.h"
 #include "common/CharClass.h"
 #include "tools/tesselin/Autocorrect.h"
 #include "tools/tesselin/DevelopmentText.h"
@@ -69,6 +73,33 @@ bool IsAllCapitals(std::u16string_view word) {
   return letters >= 2;
 }
 
+// The words of `text` that something after them ended, as the text service
+// records them when the user finishes them.
+RecentWords FinishedWordsOf(std::u16string_view text) {
+  RecentWords recent;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (!IsAlphanumeric(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && (IsAlphanumeric(text[end]) || IsApostrophe(text[end]))) ++end;
+    if (end < text.size()) RecordRecentWord(recent, text.substr(i, end - i));
+    i = end;
+  }
+  return recent;
+}
+
+// The words of `text` ended by a following character: the ones autocorrect sees.
+size_t EndedWords(std::u16string_view text) {
+  size_t words = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    words += IsAlphanumeric(text[i]) && !IsAlphanumeric(text[i + 1]);
+  }
+  return words;
+}
+
 void EvaluateTypos(const Engines& engines, const Engines& typoEngines, Language language,
                    const std::vector<std::u16string>& documents, const Options& options) {
   const CorrectionEngine& engine = engines.For(language);
@@ -97,6 +128,31 @@ void EvaluateTypos(const Engines& engines, const Engines& typoEngines, Language 
                   EncodeUtf8(s.intended).c_str(), applied ? " applied" : "");
     }
   }
+  // The same typos asked the way the text service asks: both engines, the
+  // chooser seeing the context's words as the words the user finished.
+  const Language other = language == Language::German ? Language::English : Language::German;
+  Tally chosen;
+  for (const TypoSample& s : samples) {
+    const RecentWords recent = FinishedWordsOf(s.context.substr(0, s.context.size() - s.typo.size()));
+    const Decision d =
+        DecideInChosenLanguage({engines.Chooser(), engines.For(Language::English), engines.For(Language::German)},
+                               s.context, s.reachesDocumentStart, language == Language::German, recent,
+                               /*includeCurrent=*/true)
+            .decision;
+    const bool applied = d.replace && !d.suggestion.empty();
+    ++chosen.total;
+    chosen.right += applied && d.suggestion == s.intended;
+    chosen.rightIgnoringCase += applied && ToLower(d.suggestion) == ToLower(s.intended);
+    chosen.wrong += applied && d.suggestion != s.intended;
+    if (options.verbose) {
+      const Decision alone = engine.Decide(s.context, s.reachesDocumentStart);
+      if (alone.replace != d.replace || alone.suggestion != d.suggestion) {
+        std::printf("  through the choice: %s -> %s%s (alone %s%s, intended %s)\n", EncodeUtf8(s.typo).c_str(),
+                    EncodeUtf8(d.suggestion).c_str(), d.replace ? " applied" : "", EncodeUtf8(alone.suggestion).c_str(),
+                    alone.replace ? " applied" : "", EncodeUtf8(s.intended).c_str());
+      }
+    }
+  }
   std::printf("typos: %zu samples\n", all.total);
   std::printf("  decide applies the intended word: %.1f %% (ignoring case %.1f %%), a wrong word: %.1f %%\n",
               Percent(all.right, all.total), Percent(all.rightIgnoringCase, all.total),
@@ -105,6 +161,10 @@ void EvaluateTypos(const Engines& engines, const Engines& typoEngines, Language 
     std::printf("    %-9s %5zu: intended %.1f %%, wrong %.1f %%\n", kind.c_str(), t.total,
                 Percent(t.right, t.total), Percent(t.wrong, t.total));
   }
+  std::printf("  with %s loaded too, through the language choice: intended %.1f %% (ignoring case %.1f %%), "
+              "wrong %.1f %%\n",
+              EncodeUtf8(LanguageTag(other)).c_str(), Percent(chosen.right, chosen.total),
+              Percent(chosen.rightIgnoringCase, chosen.total), Percent(chosen.wrong, chosen.total));
   if (options.hunspell) {
     std::vector<std::u16string> typos;
     for (const TypoSample& s : samples) typos.push_back(s.typo);
@@ -175,6 +235,61 @@ void EvaluateRunningText(const Engines& engines, Language language, const std::v
       for (const HunspellAnswer& a : *answers) rejected += !a.correct;
       std::printf("  hunspell rejects %.2f %% of the %zu letter-only words\n", Percent(rejected, letterWords.size()),
                   letterWords.size());
+    }
+  }
+}
+
+// Both languages' lines interleaved in blocks, typed as one document with each
+// language selected: a user who writes both and does not switch.
+void EvaluateBilingual(const Engines& engines, const std::vector<std::u16string>& englishDocuments,
+                       const std::vector<std::u16string>& germanDocuments, const Options& options) {
+  constexpr size_t kBlockLines = 3;
+  const std::vector<BilingualLine> text = InterleaveLines(englishDocuments, germanDocuments, kBlockLines);
+  const Language languages[2] = {Language::English, Language::German};
+  std::printf("== bilingual: en_US and de_DE lines interleaved in blocks of %zu, %zu lines\n", kBlockLines,
+              text.size());
+  for (Language selected : languages) {
+    struct Tally {
+      size_t words = 0, changed = 0, casingOnly = 0, intoOther = 0;
+    };
+    Tally tally[2];
+    size_t current = 0;  // the language of the line being typed
+    Autocorrector typist(engines, selected);
+    typist.OnCorrection([&](const Correction& c) {
+      Tally& t = tally[current];
+      ++t.changed;
+      const std::u16string typed = ToLower(c.typed);
+      const std::u16string replacement = ToLower(c.replacement);
+      if (typed == replacement) {
+        ++t.casingOnly;
+        return;
+      }
+      const CorrectionEngine& own = engines.For(languages[current]);
+      const CorrectionEngine& other = engines.For(languages[1 - current]);
+      // A word of the other language: its main list has it, the line's
+      // language knows it neither as a word nor as a name.
+      const bool intoOther = other.MainLexicon().Contains(replacement) && !own.MainLexicon().Contains(replacement) &&
+                             !own.NamesLexicon().Contains(replacement);
+      t.intoOther += intoOther;
+      if (options.verbose) {
+        std::printf("  [%s selected, %s line] %s -> %s (%s)%s\n", EncodeUtf8(LanguageTag(selected)).c_str(),
+                    EncodeUtf8(LanguageTag(languages[current])).c_str(), EncodeUtf8(c.typed).c_str(),
+                    EncodeUtf8(c.replacement).c_str(), EncodeUtf8(LanguageTag(c.language)).c_str(),
+                    intoOther ? " into the other language" : "");
+      }
+    });
+    for (const BilingualLine& line : text) {
+      current = line.language == Language::German;
+      tally[current].words += EndedWords(line.text);
+      typist.TypeAll(line.text);
+    }
+    std::printf("  %s selected:\n", EncodeUtf8(LanguageTag(selected)).c_str());
+    for (size_t l = 0; l < 2; ++l) {
+      const Tally& t = tally[l];
+      std::printf("    %s lines: %zu words, changed %.2f %% (%zu; casing only %zu), into a %s word: %zu (%.2f per 1000)\n",
+                  EncodeUtf8(LanguageTag(languages[l])).c_str(), t.words, Percent(t.changed, t.words), t.changed,
+                  t.casingOnly, EncodeUtf8(LanguageTag(languages[1 - l])).c_str(), t.intoOther,
+                  t.words == 0 ? 0.0 : 1000.0 * t.intoOther / t.words);
     }
   }
 }
@@ -333,13 +448,15 @@ int Run(int argc, char** argv) {
   }
   if (!options.misspellings.empty()) EvaluateEnglishMisspellings(engines, options);
   if (!options.supersededSpellings.empty()) EvaluateGermanMisspellings(engines, options);
+  std::vector<std::u16string> documentsOf[2];
   for (const bool second : options.beforeAfter ? std::vector<bool>{false, true} : std::vector<bool>{true}) {
     engines.English().SetMisspellingSearch(second);
     engines.German().SetMisspellingSearch(second);
     if (options.beforeAfter) std::printf("=== %s the second search\n", second ? "with" : "without");
     for (Language language : {Language::English, Language::German}) {
       const std::string folder = options.fortunes + (language == Language::German ? "/de" : "");
-      const std::vector<std::u16string> documents = LoadFortunes(folder);
+      std::vector<std::u16string>& documents = documentsOf[language == Language::German];
+      documents = LoadFortunes(folder);
       std::printf("== %s: %zu documents from %s\n", EncodeUtf8(LanguageTag(language)).c_str(), documents.size(),
                   folder.c_str());
       if (documents.empty()) continue;
@@ -347,6 +464,7 @@ int Run(int argc, char** argv) {
       EvaluateRunningText(engines, language, documents, options);
     }
   }
+  if (!documentsOf[0].empty() && !documentsOf[1].empty()) EvaluateBilingual(engines, documentsOf[0], documentsOf[1], options);
   return 0;
 }
 

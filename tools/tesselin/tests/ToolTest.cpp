@@ -137,6 +137,38 @@ TEST(RealDictionariesTest, CorrectTypesTextWithAutocorrect) {
   }
 }
 
+TEST(RealDictionariesTest, CorrectKeepsTheOtherLanguageAndMendsItsTypos) {
+  REQUIRE_DICTIONARIES();
+  struct Case {
+    Language selected;
+    std::u16string typed;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      // Once "Icy have ads Hausa Gresham under bin nacho House gegangen".
+      {Language::English,
+       u"We met at the station yesterday. Ich habe das Haus gesehen und bin nach Hause gegangen. "
+       u"Das Wetter war sehr shc\u00F6n.",
+       u"We met at the station yesterday. Ich habe das Haus gesehen und bin nach Hause gegangen. "
+       u"Das Wetter war sehr sch\u00F6n."},
+      {Language::German,
+       u"Morgen fahren wir nach Berlin. The train leaves early in the morning and we eat breakfast qiuckly.",
+       u"Morgen fahren wir nach Berlin. The train leaves early in the morning and we eat breakfast quickly."},
+  };
+  for (const Case& c : cases) {
+    Autocorrector typist(*RealEngines(), c.selected);
+    std::vector<Correction> corrections;
+    typist.OnCorrection([&](const Correction& made) { corrections.push_back(made); });
+    typist.TypeAll(c.typed);
+    EXPECT_EQ(Narrow(typist.Text()), Narrow(c.expected));
+    // The one correction is the typo's, by the engine of its language.
+    ASSERT_EQ(corrections.size(), 1u) << Narrow(typist.Text());
+    EXPECT_NE(corrections[0].language, c.selected);
+    // What the user finished is what the chooser heard: the words as typed.
+    EXPECT_EQ(typist.Recent()[typist.Recent().size() - 2], c.selected == Language::English ? u"sehr" : u"breakfast");
+  }
+}
+
 TEST(RealDictionariesTest, CompletionsWaitForAWordEndingMarkOtherThanStop) {
   REQUIRE_DICTIONARIES();
   // ichth completes to ichthyologist on a space or comma, never on a full stop.
