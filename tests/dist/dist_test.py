@@ -69,7 +69,7 @@ def extracted(zip_or_setup, folder, *names):
     os.makedirs(folder)
     if zip_or_setup.endswith(".zip"):
         run("unzip", "-q", zip_or_setup, "-d", folder)
-        return [os.path.join(folder, "Tesselin", name) for name in names]
+        return [os.path.join(folder, "Kandrel", name) for name in names]
     run("7z", "x", "-y", "-o" + folder, zip_or_setup, *names)
     return [os.path.join(folder, name) for name in names]
 
@@ -87,7 +87,10 @@ class DistTest(unittest.TestCase):
         self.assertEqual((len(setup), len(archive)), (1, 1), os.listdir(out))
         binaries = extracted(archive[0], os.path.join(args.out, "unzipped"), "TesselinTIP.dll", "TesselinTray.exe")
         uninstaller = extracted(setup[0], os.path.join(args.out, "unpacked"), "uninstall.exe")
-        return [setup[0]] + binaries + uninstaller
+        files = [setup[0]] + binaries + uninstaller
+        for path in files:
+            self.assertTrue(os.path.isfile(path), path)  # else "not signed" would hold of a missing file
+        return files
 
     def test_unsigned_release_says_so_and_the_right_key_draws_no_warning(self):
         out = os.path.join(args.out, "unsigned")

@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-#include "tray/win/ThreadName.h"
+#include "common/win/ThreadName.h"
 
 namespace tesselin {
 

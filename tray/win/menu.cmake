@@ -6,7 +6,6 @@ set(TRAY_MENU_WIN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/RestartNotice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScanWorker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StaleAppScan.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ThreadName.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayMenuCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UiThread.cpp)

@@ -13,7 +13,7 @@
 #include "updater/win/HighestOffered.h"
 #include "updater/win/HttpsGet.h"
 #include "updater/win/InstallerFile.h"
-#include "updater/win/ThreadName.h"
+#include "common/win/ThreadName.h"
 #include "updater/win/UpdateCrypto.h"
 
 namespace tesselin {

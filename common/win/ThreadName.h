@@ -5,6 +5,7 @@
 
 namespace tesselin {
 
-void NameThisThread(const wchar_t* name);
+// True when the name was set.
+bool NameThisThread(const wchar_t* name);
 
 }  // namespace tesselin

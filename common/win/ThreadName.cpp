@@ -1,4 +1,4 @@
-#include "updater/win/ThreadName.h"
+#include "common/win/ThreadName.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 
 namespace tesselin {
 
-void NameThisThread(const wchar_t* name) {
+bool NameThisThread(const wchar_t* name) {
   using SetThreadDescriptionFn = HRESULT(WINAPI*)(HANDLE, PCWSTR);
   static const SetThreadDescriptionFn setDescription = [] {
     for (const wchar_t* module : {L"kernel32.dll", L"kernelbase.dll"}) {
@@ -18,7 +18,7 @@ void NameThisThread(const wchar_t* name) {
     }
     return SetThreadDescriptionFn{nullptr};
   }();
-  if (setDescription) setDescription(GetCurrentThread(), name);
+  return setDescription != nullptr && SUCCEEDED(setDescription(GetCurrentThread(), name));
 }
 
 }  // namespace tesselin
