@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/CharCase.h"
 #include "common/CharClass.h"
+#include "engine/CharCase.h"
 #include "engine/DecisionThresholds.h"
 
 namespace tesselin {

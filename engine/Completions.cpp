@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/CharCase.h"
 #include "common/CharClass.h"
+#include "engine/CharCase.h"
 #include "engine/CorrectionEngine.h"
 
 namespace tesselin {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/CharCase.h"
 #include "common/CharClass.h"
+#include "engine/CharCase.h"
 #include "engine/GermanRules.h"
 
 namespace tesselin {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/CharCase.h"
 #include "common/CharClass.h"
+#include "engine/CharCase.h"
 #include "engine/Lexicon.h"
 
 namespace tesselin {

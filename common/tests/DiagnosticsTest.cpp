@@ -4,11 +4,11 @@
 
 #include <thread>
 
+#include "common/tests/StoreTestSupport.h"
 #include "common/win/Diagnostics.h"
 #include "common/win/Settings.h"
 #include "common/win/SettingsReader.h"
 #include "common/win/SettingsWriter.h"
-#include "common/tests/StoreTestSupport.h"
 #include "common/win/UserFolder.h"
 
 namespace tesselin {

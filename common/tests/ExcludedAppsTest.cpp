@@ -6,13 +6,13 @@
 
 #include <cstdio>
 
+#include "common/tests/StoreTestSupport.h"
 #include "common/win/ActiveHere.h"
 #include "common/win/ExcludedApps.h"
 #include "common/win/ExcludedAppsPublisher.h"
 #include "common/win/ModuleExport.h"
 #include "common/win/SettingsReader.h"
 #include "common/win/SettingsWriter.h"
-#include "common/tests/StoreTestSupport.h"
 #include "common/win/UserFolder.h"
 
 namespace tesselin {

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "common/LearnedWords.h"
+#include "common/tests/StoreTestSupport.h"
 #include "common/win/LearnedWordsFile.h"
 #include "common/win/LearnedWordsRewrite.h"
-#include "common/tests/StoreTestSupport.h"
 #include "common/win/UserFolder.h"
 
 namespace tesselin {

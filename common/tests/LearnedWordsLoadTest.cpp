@@ -11,9 +11,9 @@
 
 #include "common/LearnedWords.h"
 #include "common/Utf8.h"
+#include "common/tests/StoreTestSupport.h"
 #include "common/win/LearnedWordsFile.h"
 #include "common/win/LearnedWordsRewrite.h"
-#include "common/tests/StoreTestSupport.h"
 #include "common/win/UserFolder.h"
 
 namespace tesselin {

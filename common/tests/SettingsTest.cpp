@@ -7,13 +7,13 @@
 #include <memory>
 #include <thread>
 
+#include "common/tests/StoreTestSupport.h"
 #include "common/win/ActiveHere.h"
 #include "common/win/LanguageStateBlock.h"
 #include "common/win/Settings.h"
 #include "common/win/SettingsReader.h"
 #include "common/win/SettingsWriter.h"
 #include "common/win/StartWithWindows.h"
-#include "common/tests/StoreTestSupport.h"
 #include "common/win/UserFolder.h"
 
 namespace tesselin {

@@ -12,9 +12,9 @@
 #include "engine/CorrectionEngine.h"
 #include "engine/DictionaryLoader.h"
 #include "engine/Lexicon.h"
-#include "engine/tests/TestFolder.h"
 #include "engine/WordCounts.h"
 #include "engine/WordSet.h"
+#include "engine/tests/TestFolder.h"
 
 namespace tesselin {
 namespace {

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "engine/Lexicon.h"
-#include "engine/tests/TestFolder.h"
 #include "engine/WordSet.h"
+#include "engine/tests/TestFolder.h"
 
 namespace tesselin {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "common/Utf8.h"
 #include "engine/CorrectionEngine.h"
-#include "engine/tests/TestFolder.h"
 #include "engine/WordCounts.h"
+#include "engine/tests/TestFolder.h"
 
 namespace tesselin {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "TesselinVersion.h"
-#include "tests/installer/InstallerSupport.h"
 #include "common/win/ServiceIds.h"
+#include "tests/installer/InstallerSupport.h"
 
 namespace tesselin::installertest {
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "common/Utf8.h"
-#include "tests/tsfhost/FakeHost.h"
-#include "tests/installer/InstallerSupport.h"
 #include "common/win/ServiceIds.h"
+#include "tests/installer/InstallerSupport.h"
+#include "tests/tsfhost/FakeHost.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/win/ModuleExport.h"
-#include "textservice/win/Registration.h"
 #include "common/win/ServiceIds.h"
+#include "textservice/win/Registration.h"
 
 namespace tesselin {
 namespace {

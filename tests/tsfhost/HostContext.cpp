@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "tests/tsfhost/CallTimes.h"
 #include "tests/tsfhost/HostContextParts.h"
 #include "tests/tsfhost/HostRange.h"
 #include "tests/tsfhost/HostThreadMgr.h"
-#include "tests/tsfhost/CallTimes.h"
 
 namespace tesselin::tsfhost {
 

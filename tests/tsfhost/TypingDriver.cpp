@@ -1,7 +1,7 @@
 #include "tests/tsfhost/TypingDriver.h"
 
-#include "tests/tsfhost/HostThreadMgr.h"
 #include "tests/tsfhost/CallTimes.h"
+#include "tests/tsfhost/HostThreadMgr.h"
 
 namespace tesselin::tsfhost {
 

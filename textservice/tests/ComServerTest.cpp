@@ -6,8 +6,8 @@
 #include <msctf.h>
 
 #include "common/win/ModuleExport.h"
-#include "tests/tsfhost/FakeHost.h"
 #include "common/win/ServiceIds.h"
+#include "tests/tsfhost/FakeHost.h"
 #include "textservice/win/TsfDeclarations.h"
 
 namespace tesselin::scenario {

@@ -5,9 +5,9 @@
 #include "common/win/ActiveHere.h"
 #include "common/win/LearnedWordsFile.h"
 #include "common/win/LearnedWordsRewrite.h"
+#include "common/win/ServiceIds.h"
 #include "common/win/SettingsWriter.h"
 #include "common/win/WinHandles.h"
-#include "common/win/ServiceIds.h"
 
 namespace tesselin::scenario {
 namespace {

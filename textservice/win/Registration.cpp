@@ -4,8 +4,8 @@
 #include <objbase.h>
 
 #include "common/win/ComBoundary.h"
-#include "common/win/WinHandles.h"
 #include "common/win/ServiceIds.h"
+#include "common/win/WinHandles.h"
 #include "textservice/win/ComRef.h"
 #include "textservice/win/Module.h"
 

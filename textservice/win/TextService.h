@@ -14,7 +14,6 @@
 
 #include "common/LearnedWords.h"
 #include "common/LearnedWordsTable.h"
-#include "textservice/win/LearnedWordsReload.h"
 #include "common/win/Settings.h"
 #include "common/win/WinHandles.h"
 #include "engine/CorrectionEngine.h"
@@ -23,13 +22,14 @@
 #include "textservice/CorrectionRules.h"
 #include "textservice/KeyHandler.h"
 #include "textservice/StepPlan.h"
-#include "textservice/win/TsfDeclarations.h"
+#include "textservice/SuggestionChoice.h"
 #include "textservice/WordTracking.h"
 #include "textservice/win/ComRef.h"
+#include "textservice/win/LearnedWordsReload.h"
 #include "textservice/win/StepwiseReplacement.h"
 #include "textservice/win/SuggestionView.h"
+#include "textservice/win/TsfDeclarations.h"
 #include "textservice/win/WinKeyboard.h"
-#include "textservice/SuggestionChoice.h"
 #include "textservice/win/WindowWatch.h"
 
 namespace tesselin {

@@ -4,8 +4,8 @@
 #include <inputscope.h>
 
 #include "common/HighlightColors.h"
-#include "common/win/ComBoundary.h"
 #include "common/win/ActiveHere.h"
+#include "common/win/ComBoundary.h"
 #include "common/win/Settings.h"
 #include "common/win/SettingsReader.h"
 #include "engine/LanguageDecision.h"

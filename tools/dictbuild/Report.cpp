@@ -11,8 +11,8 @@
 #include <memory>
 #include <sstream>
 
-#include "engine/CharCase.h"
 #include "common/CharClass.h"
+#include "engine/CharCase.h"
 #include "engine/CorrectionEngine.h"
 #include "engine/DictionaryLoader.h"
 #include "engine/Lexicon.h"

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "common/Utf8.h"
 #include "common/CharClass.h"
+#include "common/Utf8.h"
 #include "engine/CharCase.h"
 
 namespace tesselin::dictbuild {

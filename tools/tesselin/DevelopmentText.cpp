@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/CharClass.h"
 #include "common/FileRead.h"
 #include "common/Utf8.h"
 #include "engine/CharCase.h"
-#include "common/CharClass.h"
 #include "tools/tesselin/Autocorrect.h"
 
 namespace tesselin {

@@ -26,17 +26,17 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/CharClass.h"
 #include "common/Utf8.h"
 #include "engine/CharCase.h"
 #include "engine/LanguageDecision.h"
-#include "common/CharClass.h"
+#include "tools/dictbuild/MisspellingList.h"
 #include "tools/tesselin/Autocorrect.h"
 #include "tools/tesselin/DevelopmentText.h"
 #include "tools/tesselin/Engines.h"
 #include "tools/tesselin/Hunspell.h"
 #include "tools/tesselin/MisspellingSets.h"
 #include "tools/tesselin/ProgramEnvironment.h"
-#include "tools/dictbuild/MisspellingList.h"
 
 namespace tesselin {
 namespace {

@@ -4,9 +4,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#include <shellapi.h>
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 #include <cstdio>
 #else
 #include <unistd.h>

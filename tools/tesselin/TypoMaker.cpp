@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/CharCase.h"
 #include "common/CharClass.h"
+#include "engine/CharCase.h"
 
 namespace tesselin {
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <windows.h>
-#include <objidl.h>
 #include <gdiplus.h>
+#include <objidl.h>
 
 #include <cstdio>
 #include <sstream>

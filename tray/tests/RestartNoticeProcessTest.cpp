@@ -12,8 +12,8 @@
 #include "common/win/UserFolder.h"
 #include "tray/RunningVersion.h"
 #include "tray/tests/AppChildren.h"
-#include "tray/win/StaleAppScan.h"
 #include "tray/tests/MenuTestSupport.h"
+#include "tray/win/StaleAppScan.h"
 
 namespace tesselin {
 namespace {

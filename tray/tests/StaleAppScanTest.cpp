@@ -7,8 +7,8 @@
 #include "common/win/Settings.h"
 #include "common/win/UserFolder.h"
 #include "tray/tests/AppChildren.h"
-#include "tray/win/RestartNotice.h"
 #include "tray/tests/TrayTestSupport.h"
+#include "tray/win/RestartNotice.h"
 
 namespace tesselin {
 namespace {

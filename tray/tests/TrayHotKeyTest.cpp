@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "tray/OsdGeometry.h"
+#include "tray/tests/TrayProcessFixture.h"
 #include "tray/win/GdiplusSession.h"
 #include "tray/win/Osd.h"
-#include "tray/tests/TrayProcessFixture.h"
 
 namespace tesselin::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "common/win/SettingsReader.h"
 #include "common/tests/StoreTestSupport.h"
+#include "common/win/SettingsReader.h"
 #include "common/win/WinHandles.h"
 #include "tray/TrayCommandIds.h"
 #include "tray/win/TrayMessages.h"

@@ -12,9 +12,9 @@
 
 #include "tray/GlyphMeasures.h"
 #include "tray/tests/FakeTaskbar.h"
+#include "tray/tests/TrayTestSupport.h"
 #include "tray/win/GdiplusSession.h"
 #include "tray/win/TrayIcon.h"
-#include "tray/tests/TrayTestSupport.h"
 
 namespace tesselin {
 namespace {

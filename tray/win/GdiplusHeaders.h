@@ -2,5 +2,5 @@
 #pragma once
 
 #include <windows.h>
-#include <objidl.h>
 #include <gdiplus.h>
+#include <objidl.h>

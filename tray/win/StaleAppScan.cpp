@@ -7,8 +7,8 @@
 #include <array>
 
 #include "common/win/ExcludedApps.h"
-#include "common/win/WinHandles.h"
 #include "common/win/ServiceIds.h"
+#include "common/win/WinHandles.h"
 #include "tray/win/OpenApps.h"
 
 namespace tesselin {

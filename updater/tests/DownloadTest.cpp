@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "updater/tests/UpdaterTestSupport.h"
 #include "updater/win/InstallerFile.h"
 #include "updater/win/UpdateCrypto.h"
 #include "updater/win/Updater.h"
-#include "updater/tests/UpdaterTestSupport.h"
 
 namespace tesselin {
 namespace {

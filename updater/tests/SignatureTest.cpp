@@ -5,8 +5,8 @@
 #include <string>
 
 #include "updater/Manifest.h"
-#include "updater/win/UpdateCrypto.h"
 #include "updater/tests/UpdaterTestSupport.h"
+#include "updater/win/UpdateCrypto.h"
 
 namespace tesselin {
 namespace {

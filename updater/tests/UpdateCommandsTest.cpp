@@ -9,9 +9,9 @@
 
 #include "common/win/Settings.h"
 #include "updater/Manifest.h"
+#include "updater/tests/UpdaterTestSupport.h"
 #include "updater/win/UpdateCrypto.h"
 #include "updater/win/Updater.h"
-#include "updater/tests/UpdaterTestSupport.h"
 
 namespace tesselin {
 namespace {

@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/win/ThreadName.h"
 #include "common/win/WinHandles.h"
 #include "updater/Manifest.h"
 #include "updater/OfferStore.h"
@@ -13,7 +14,6 @@
 #include "updater/win/HighestOffered.h"
 #include "updater/win/HttpsGet.h"
 #include "updater/win/InstallerFile.h"
-#include "common/win/ThreadName.h"
 #include "updater/win/UpdateCrypto.h"
 
 namespace tesselin {
