@@ -1,23 +1,16 @@
 #include "tray/HotKeyChoices.h"
 
+#include "tray/TrayTexts.h"
+
 namespace tesselin {
 
 namespace {
 
 constexpr uint32_t kAllModifiers = kModAlt | kModControl | kModShift | kModWin;
 
-std::u16string Digits(uint32_t value) {
-  std::u16string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return digits;
-}
-
 std::u16string KeyName(uint32_t key) {
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::u16string(1, static_cast<char16_t>(key));
-  if (key >= 0x70 && key <= 0x87) return u"F" + Digits(key - 0x70 + 1);  // VK_F1 to VK_F24
+  if (key >= 0x70 && key <= 0x87) return u"F" + DecimalText(key - 0x70 + 1);  // VK_F1 to VK_F24
   std::u16string hex = u"Key 0x";
   for (int shift = 4; shift >= 0; shift -= 4) hex += u"0123456789ABCDEF"[(key >> shift) & 0xF];
   return hex;

@@ -2,15 +2,6 @@
 
 namespace tesselin {
 
-std::u16string DecimalText(size_t value) {
-  std::u16string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return digits;
-}
-
 std::u16string EscapeMenuText(std::u16string_view text) {
   std::u16string escaped;
   escaped.reserve(text.size());

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tray/TrayTexts.h"
+
 namespace tesselin {
 
 // The fixed items, with their access keys (unique within each menu).
@@ -50,9 +52,6 @@ std::u16string ExcludedNotOpenTitle(size_t count);
 // A menu name of the highlight colour table with its access key: the first
 // letter, and "a" of "accent" for the accent row (W is White's).
 std::u16string HighlightColorItem(std::u16string_view menuText);
-
-// The number in decimal digits.
-std::u16string DecimalText(size_t value);
 
 // Every "&" doubled, so that a word or an application name never turns a
 // letter into a mnemonic.

@@ -49,4 +49,13 @@ std::u16string LanguageLabel(bool german, bool enabled) {
   return label;
 }
 
+std::u16string DecimalText(size_t value) {
+  std::u16string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
+    value /= 10;
+  } while (value != 0);
+  return digits;
+}
+
 }  // namespace tesselin

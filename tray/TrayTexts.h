@@ -2,6 +2,7 @@
 // on-screen labels, built from fixed fragments with names and numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,5 +49,8 @@ inline constexpr char16_t kSettingNotSavedText[] =
 // The labels of the two hot keys, for the new state.
 std::u16string EnabledLabel(bool nowEnabled);
 std::u16string LanguageLabel(bool german, bool enabled);
+
+// The number in decimal digits.
+std::u16string DecimalText(size_t value);
 
 }  // namespace tesselin

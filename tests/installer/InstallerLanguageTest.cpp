@@ -12,28 +12,6 @@
 namespace tesselin::installertest {
 namespace {
 
-struct Search {
-  DWORD processId;
-  HWND found;
-};
-
-// The installer's visible wizard window: a top-level window of its process
-// with a Next button (id 1).
-HWND WizardOf(DWORD processId) {
-  Search search{processId, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner != s->processId || !IsWindowVisible(window) || !GetDlgItem(window, 1)) return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 std::wstring TextOf(HWND window) {
   wchar_t text[256] = {};
   GetWindowTextW(window, text, 256);

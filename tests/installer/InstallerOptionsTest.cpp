@@ -21,26 +21,6 @@ std::wstring RunValue() { return ReadString(HKEY_CURRENT_USER, kRunKey, L"Tessel
 
 bool SameFolder(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
 
-// The wizard of a running installer: its visible top-level window with a
-// Next button (id 1).
-HWND WizardOf(DWORD processId) {
-  struct Search {
-    DWORD processId;
-    HWND found;
-  } search{processId, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner != s->processId || !IsWindowVisible(window) || !GetDlgItem(window, 1)) return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // A visible check box of the wizard's page with this text, or null.
 HWND CheckBoxOf(HWND wizard, const wchar_t* text) {
   struct Search {
@@ -229,6 +209,7 @@ TEST_F(InstallerOptionsTest, TheFinishPagesChoiceIsTheInstallationsChoice) {
   ULONGLONG movedAt = 0;
   bool finished = false;
   bool boxNotTicked = false;
+  ULONGLONG finishSeenAt = 0;  // when a page with a Finish button was first seen
   std::string steps;  // what was seen, for a failure
   ASSERT_TRUE(WaitFor(
       [&] {
@@ -242,8 +223,16 @@ TEST_F(InstallerOptionsTest, TheFinishPagesChoiceIsTheInstallationsChoice) {
         if (current == page && GetTickCount64() - movedAt < 10000) return false;
         wchar_t label[64] = {};
         GetWindowTextW(next, label, 64);
+        HWND box = CheckBoxOf(wizard, L"Start Kandrel with Windows");
+        // The finish page's button is enabled before the page has shown its
+        // check box: wait for the box (10 s at most) rather than press Finish
+        // past it.
+        if (!box && wcscmp(label, L"&Finish") == 0) {
+          if (finishSeenAt == 0) finishSeenAt = GetTickCount64();
+          if (GetTickCount64() - finishSeenAt < 10000) return false;
+        }
         steps += (current == page ? " again:" : " ") + Narrow(label);
-        if (HWND box = CheckBoxOf(wizard, L"Start Kandrel with Windows")) {
+        if (box) {
           // Ticked by default.
           if (SendMessageW(box, BM_GETCHECK, 0, 0) != BST_CHECKED) return boxNotTicked = true;
           SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);

@@ -65,6 +65,24 @@ UniqueHandle StartProcess(const std::wstring& commandLine) {
   return UniqueHandle(process.hProcess);
 }
 
+HWND WizardOf(DWORD processId) {
+  struct Search {
+    DWORD processId;
+    HWND found;
+  } search{processId, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != s->processId || !IsWindowVisible(window) || !GetDlgItem(window, 1)) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 int RunProcess(const std::wstring& commandLine, DWORD timeoutMs) {
   UniqueHandle process = StartProcess(commandLine);
   if (!process) return -1;

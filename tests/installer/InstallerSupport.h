@@ -35,6 +35,9 @@ std::wstring PathFromEnvironment(const char* name);
 std::wstring TestProgramFolder();
 
 UniqueHandle StartProcess(const std::wstring& commandLine);
+// The wizard of a running installer: its visible top-level window with a
+// Next button (id 1); null while there is none.
+HWND WizardOf(DWORD processId);
 // Runs a program to its end; its exit code, or -1 when it did not start or end in time.
 int RunProcess(const std::wstring& commandLine, DWORD timeoutMs = 120000);
 int RunInstaller(const std::wstring& setup, const std::wstring& switches, DWORD timeoutMs = 120000);

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <windows.h>
-#include <gdiplus.h>
-#include <objidl.h>
 
 #include <cstdio>
 #include <sstream>
@@ -14,6 +12,7 @@
 #include "common/tests/StoreTestSupport.h"
 #include "common/win/WinHandles.h"
 #include "tray/tests/TrayTestSupport.h"
+#include "tray/win/GdiplusHeaders.h"
 
 namespace tesselin::testing {
 

@@ -2,5 +2,7 @@
 #pragma once
 
 #include <windows.h>
-#include <gdiplus.h>
 #include <objidl.h>
+
+// After objidl.h, which declares what its headers use (PROPID, IStream).
+#include <gdiplus.h>
