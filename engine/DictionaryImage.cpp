@@ -223,16 +223,17 @@ Lexicon::Tables LexiconAt(std::string_view file, const TableRecord* d, uint32_t 
 }
 
 // A source file is the one the image was built from when its size and its
-// bytes are the recorded ones. Its bytes are read only when it was written
-// after the image: the builder writes the text files before the image, and
-// the installer lays the image down after them, so a file that is not newer
+// bytes are the recorded ones. Its bytes are read only when it was not
+// written before the image: the builder writes the text files before the
+// image, and the installer lays the image down after them, so a file older
 // than the image is the one it was made from, and the check costs one look
 // at each file's stamp instead of reading megabytes at every load. A file
-// written later (edited, or copied in with a new time) is compared by content.
+// of the image's time or later (edited, or copied in with a new time; file
+// times are coarse, so the same time says nothing) is compared by content.
 bool SameSource(std::u16string_view path, const SourceRecord& record, int64_t imageWritten) {
   const std::optional<FileStamp> stamp = StampOfFile(path);
   if (!stamp || stamp->size != record.size) return false;
-  if (stamp->lastWrite <= imageWritten) return true;
+  if (stamp->lastWrite < imageWritten) return true;
   if (record.size == 0) return ImageChecksum({}) == record.checksum;
   // Mapped, not read: no copy of megabytes of text.
   const std::shared_ptr<const MappedFile> mapped = MappedFile::Open(path);

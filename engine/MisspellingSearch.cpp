@@ -687,11 +687,15 @@ void MisspellingSearch::ScanList(const Typed& typed, KeyWalk& walk, const Lexico
   }
 }
 
+bool MisspellingSearch::Searchable(std::u16string_view low) const {
+  return low.size() >= kMinLength && low.size() <= kMaxLength && !lexicon_.Contains(low) &&
+         !(LetterMask(low) & kOtherCharacters);
+}
+
 MisspellingAnswer MisspellingSearch::Find(std::u16string_view low) const {
   Best best;
+  if (!Searchable(low)) return best.answer;
   const size_t n = low.size();
-  if (n < kMinLength || n > kMaxLength || lexicon_.Contains(low)) return best.answer;
-  if (LetterMask(low) & kOtherCharacters) return best.answer;
   const Typed typed(low, language_);
   KeyWalk walk(typed);
   const Starts starts = StartsOf(low, language_);
@@ -721,9 +725,7 @@ MisspellingAnswer MisspellingSearch::Find(std::u16string_view low) const {
 
 MisspellingAnswer MisspellingSearch::FindByScanningAll(std::u16string_view low) const {
   Best best;
-  const size_t n = low.size();
-  if (n < kMinLength || n > kMaxLength || lexicon_.Contains(low)) return best.answer;
-  if (LetterMask(low) & kOtherCharacters) return best.answer;
+  if (!Searchable(low)) return best.answer;
   const Typed typed(low, language_);
   const Lexicon::EntryRange all = lexicon_.AllEntries();
   for (uint32_t entry = all.begin; entry < all.end; ++entry) {

@@ -70,6 +70,8 @@ class MisspellingSearch {
  private:
   struct Best;
   class KeyWalk;
+  // A word of a length the search handles, not listed, of the alphabet's letters.
+  bool Searchable(std::u16string_view low) const;
   // Scores a key unless `bound`, a least distance, already rules it out;
   // through `walk` when there is one.
   void Consider(const Typed& typed, KeyWalk* walk, std::u16string_view key, uint32_t count, float bound,

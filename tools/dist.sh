@@ -74,9 +74,9 @@ fi
 cp "$setup" "$dist/"
 
 # The zip holds one folder, Kandrel\, laid out as the installer lays it out.
-# Its entries carry one fixed time (the version's, year.month.day.hourminute)
-# and no other, come in one fixed order and have fixed permissions, so that
-# two builds of one commit give the same bytes.
+# Its entries carry fixed times (the version's, year.month.day.hourminute,
+# the images 2 s later) and no other, come in one fixed order and have fixed
+# permissions, so that two builds of one commit give the same bytes.
 mkdir -p "$stage/Kandrel/dictionaries"
 cp "$bin/TesselinTIP.dll" "$bin/TesselinTray.exe" "$stage/Kandrel/"
 cp "$(dirname "$0")/installer/COPYING.txt" "$stage/Kandrel/"
@@ -88,7 +88,9 @@ year, month, day, hourminute = version.split(".")
 when = (int(year), int(month), int(day), int(hourminute[:2]), int(hourminute[2:]), 0)
 with zipfile.ZipFile(out, "w") as archive:
     for name in sys.stdin.read().split():
-        entry = zipfile.ZipInfo(name, when)
+        # An image 2 s (the time step of a zip) after its text files: a program
+        # unpacked from the zip takes it without reading them.
+        entry = zipfile.ZipInfo(name, when[:5] + (2,) if name.endswith("_image.bin") else when)
         entry.compress_type = zipfile.ZIP_DEFLATED
         entry.external_attr = 0o100644 << 16
         with open(name, "rb") as f:

@@ -606,7 +606,7 @@ Section "-Kandrel" SecMain
     !insertmacro InstallFile "${BINDIR}\dictionaries\${TAG}_names.txt" "${TAG}_names.txt"
     !insertmacro InstallFile "${BINDIR}\dictionaries\${TAG}_noun_markers.txt" "${TAG}_noun_markers.txt"
     !insertmacro InstallFile "${BINDIR}\dictionaries\${TAG}_s_stems.txt" "${TAG}_s_stems.txt"
-    ; Last: an image no older than its text files is taken without reading them.
+    ; Last: an image newer than its text files is taken without reading them.
     !insertmacro InstallFile "${BINDIR}\dictionaries\${TAG}_image.bin" "${TAG}_image.bin"
   !macroend
   !insertmacro InstallLanguage "de_DE"
